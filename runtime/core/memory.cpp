@@ -2,6 +2,7 @@
 // DEF SEG / PEEK / POKE, the GOSUB stack and the handle lists.
 #include "runtime/core/memory.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -174,6 +175,60 @@ void poke(int32_t offset, int32_t value) {
     }
     ConventionalMemory[segment_base + (static_cast<uint32_t>(offset) & 0xFFFF)] =
         static_cast<uint8_t>(value);
+}
+
+// ------------------------------------------------------------ shared copies
+
+namespace {
+
+constexpr uint32_t BIOS_AREA_START = 0x400;
+constexpr uint32_t BIOS_AREA_END = 0x500;
+
+// The part of [p, p + count) that lies in the BIOS data area, as offsets.
+bool bios_overlap(const void* p, size_t count, uint32_t* first, uint32_t* last) {
+    const uintptr_t start = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t area = reinterpret_cast<uintptr_t>(ConventionalMemory);
+    const uintptr_t low = area + BIOS_AREA_START, high = area + BIOS_AREA_END;
+    if (count == 0 || start >= high || start + count <= low) return false;
+    *first = static_cast<uint32_t>(std::max(start, low) - area);
+    *last = static_cast<uint32_t>(std::min(start + count, high) - area);
+    return true;
+}
+
+}  // namespace
+
+void shared_memory_copy(void* destination, const void* source, size_t count) {
+    uint32_t a, b;
+    if (!bios_overlap(destination, count, &a, &b) && !bios_overlap(source, count, &a, &b)) {
+        std::memmove(destination, source, count);
+        return;
+    }
+    // Byte by byte, in the direction that keeps an overlapping copy right.
+    auto* d = static_cast<uint8_t*>(destination);
+    const auto* s = static_cast<const uint8_t*>(source);
+    auto move = [&](size_t i) {
+        uint8_t v;
+        uint32_t x, y;
+        if (bios_overlap(s + i, 1, &x, &y)) v = bios_byte(x).load(std::memory_order_relaxed);
+        else v = s[i];
+        if (bios_overlap(d + i, 1, &x, &y)) bios_byte(x).store(v, std::memory_order_relaxed);
+        else d[i] = v;
+    };
+    if (d < s) for (size_t i = 0; i < count; ++i) move(i);
+    else for (size_t i = count; i-- > 0;) move(i);
+}
+
+void shared_memory_fill(void* destination, uint8_t value, size_t count) {
+    uint32_t a, b;
+    if (!bios_overlap(destination, count, &a, &b)) {
+        std::memset(destination, value, count);
+        return;
+    }
+    auto* d = static_cast<uint8_t*>(destination);
+    const size_t before = (ConventionalMemory + a) - d;
+    std::memset(d, value, before);
+    for (uint32_t o = a; o < b; ++o) bios_byte(o).store(value, std::memory_order_relaxed);
+    std::memset(ConventionalMemory + b, value, count - before - (b - a));
 }
 
 // ------------------------------------------------------------ GOSUB stack

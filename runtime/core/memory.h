@@ -18,6 +18,13 @@ inline std::atomic_ref<uint16_t> bios_word(uint32_t offset) {
     return std::atomic_ref<uint16_t>(*reinterpret_cast<uint16_t*>(&ConventionalMemory[offset]));
 }
 
+// Copies and fills that may touch ConventionalMemory (memory blocks,
+// images in video memory, VARPTR$ references). Bytes of the BIOS data
+// area, which other threads write, are moved through the atomic accessors;
+// everything else is a plain memmove / memset.
+void shared_memory_copy(void* destination, const void* source, size_t count);
+void shared_memory_fill(void* destination, uint8_t value, size_t count);
+
 // The conventional data area: conventional strings, their 4-byte
 // descriptors, and the default segment of PEEK and POKE.
 constexpr uint32_t CONVENTIONAL_DATA_AREA = 0x500;
