@@ -29,6 +29,14 @@ bool platform_child_gone(PlatformChild child);
 // else the first match on PATH. False when there is none.
 bool platform_find_program(const char* name, char* path, size_t capacity);
 
+// Opens a document, folder or URL with the desktop's program for it
+// (xdg-open). Returns 0 when there is no such program.
+PlatformChild platform_open_document(const char* target, bool hidden);
+
+// Runs program in a terminal window of its own (x-terminal-emulator, else
+// xterm). Returns 0 when there is none.
+PlatformChild platform_terminal_window(const char* program);
+
 // Whether name is an existing file or folder.
 bool platform_path_exists(const char* name);
 

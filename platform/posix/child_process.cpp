@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <initializer_list>
+
 #include "platform/thread.h"
 
 extern char** environ;
@@ -159,6 +161,25 @@ bool platform_find_program(const char* name, char* path, size_t capacity) {
         if (!*end) return false;
         p = end + 1;
     }
+}
+
+static PlatformChild start_found(const char* name, const char* const* arguments, bool hidden) {
+    char path[4096];
+    if (!platform_find_program(name, path, sizeof path)) return 0;
+    return platform_child_start(path, arguments, nullptr, hidden);
+}
+
+PlatformChild platform_open_document(const char* target, bool hidden) {
+    const char* arguments[] = {"xdg-open", target, nullptr};
+    return start_found("xdg-open", arguments, hidden);
+}
+
+PlatformChild platform_terminal_window(const char* program) {
+    for (const char* terminal : {"x-terminal-emulator", "xterm"}) {
+        const char* arguments[] = {terminal, "-e", program, nullptr};
+        if (PlatformChild child = start_found(terminal, arguments, false)) return child;
+    }
+    return 0;
 }
 
 bool platform_path_exists(const char* name) {

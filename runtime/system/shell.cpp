@@ -83,19 +83,11 @@ PlatformChild shell_execute(std::string_view file, std::string_view parameters, 
         for (std::string& w : shell_parameter_words(parameters)) words.push_back(std::move(w));
         return start_arguments(path, words, hidden);
     }
-    if ((platform_path_exists(name.c_str()) || is_url(name)) && find_program("xdg-open", &path))
-        return start_arguments(path, {"xdg-open", name}, hidden);
+    if (platform_path_exists(name.c_str()) || is_url(name)) return platform_open_document(name.c_str(), hidden);
     return 0;
 }
 
-// An interactive interpreter in a terminal window of its own.
-PlatformChild start_terminal_window() {
-    std::string path;
-    if (find_program("x-terminal-emulator", &path))
-        return start_arguments(path, {"x-terminal-emulator", "-e", INTERPRETER}, false);
-    if (find_program("xterm", &path)) return start_arguments(path, {"xterm", "-e", INTERPRETER}, false);
-    return 0;
-}
+PlatformChild start_terminal_window() { return platform_terminal_window(INTERPRETER); }
 
 // Waits for the child with shell_running set. When the program is being
 // stopped meanwhile (the window was closed), the child is left to run on

@@ -22,8 +22,8 @@ start_shell_program() {
 }
 row() { xtool text | sed -n "$1p"; }
 
-# A short command: 2 s.
-start_shell_program "sleep 2"
+# A short command, long enough to look at the window meanwhile.
+start_shell_program "sleep 4"
 wait_output "shell start" || fail "no SHELL: $(cat "$OUT")"
 sleep 0.5
 [ "$(row 1)" = "BEFORE SHELL" ] || fail "during SHELL: $(row 1)"
@@ -35,7 +35,7 @@ sleep 0.3
 xdotool windowfocus "$WINDOW_ID"
 xdotool key x
 grep -q "shell done" "$OUT" && fail "SHELL did not wait"
-for _ in $(seq 80); do grep -q "key x" "$OUT" && break; sleep 0.05; done
+for _ in $(seq 160); do grep -q "key x" "$OUT" && break; sleep 0.05; done
 grep -q "key x" "$OUT" || fail "key typed during SHELL was lost: $(cat "$OUT")"
 sleep 0.2
 [ "$(row 2)" = "AFTER SHELL" ] || fail "after SHELL: $(xtool text | head -5)"
