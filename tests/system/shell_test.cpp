@@ -173,6 +173,35 @@ TEST_F(Shell, InteractiveInterpreterOpensATerminalWindow) {
     EXPECT_EQ(recorded(bin), (std::vector<std::string>{"-e", "/bin/sh"}));
 }
 
+TEST_F(Shell, ShownMembersWaitAndGiveTheExitCode) {
+    EXPECT_EQ(shell_function(temporary("sh -c \"exit 3\"")), 3);
+    fs::path out = folder / "made";
+    shell_statement(temporary("touch " + out.string()), 1);
+    EXPECT_TRUE(fs::exists(out)) << "the statement waited for its command";
+}
+
+TEST_F(Shell, AConsoleProgramHandsEveryCommandToTheInterpreter) {
+    fs::path bin = stand_ins();
+    write_recorder(bin / "talk", 2);
+    fs::path out = folder / "said";
+    program_has_console = 1;
+    int64_t code = shell_function(temporary("talk hello > " + out.string()));
+    program_has_console = 0;
+    EXPECT_EQ(code, 2);
+    EXPECT_TRUE(fs::exists(out)) << "the interpreter did the redirection";
+    EXPECT_EQ(recorded(bin), std::vector<std::string>{"hello"});
+}
+
+TEST_F(Shell, WithoutTheInterpreterTheFallbackRunsTheTextAndGivesZero) {
+    fs::path out = folder / "fallback";
+    int32_t saved = command_interpreter_state;
+    command_interpreter_state = 0;
+    int64_t code = shell_function_hidden(temporary("touch " + out.string() + "; exit 4"));
+    command_interpreter_state = saved;
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(fs::exists(out));
+}
+
 TEST_F(Shell, ProbeFindsTheInterpreterOnce) {
     EXPECT_EQ(probe_command_interpreter(), 1);
     EXPECT_EQ(command_interpreter_state, 1);
