@@ -127,23 +127,23 @@ TEST_F(Ports, WaitEndsWhenTheProgramIsStoppedOrTheWindowCloses) {
     }
 }
 
-// The status port beside the real housekeeping thread: each WAIT for the
-// retrace bit ends within about one 16 ms pass.
+// The status port beside the real housekeeping thread, as a program
+// waits for the start of a retrace: first until the bit is clear, then
+// until it is set. That takes about one 16 ms pass each time.
 int retrace_waits() {
-    port_in(0x3DA);
     double total = 0, longest = 0;
     for (int i = 0; i < 20; ++i) {
+        port_wait(0x3DA, 8, 8, 1);
         auto start = std::chrono::steady_clock::now();
         port_wait(0x3DA, 8, 0, 0);
         double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         total += ms;
         longest = std::max(longest, ms);
     }
-    // Right after a report, the bit is clear until the next pass.
-    int immediate = port_in(0x3DA);
-    std::fprintf(stderr, "mean %.2f ms longest %.2f ms immediate %d\n", total / 20, longest, immediate);
+    std::fprintf(stderr, "mean %.2f ms longest %.2f ms\n", total / 20, longest);
     if (longest > 50) return 20;
     if (total / 20 > 25) return 21;
+    if (total / 20 < 5) return 22;  // the bit follows the passes
     return 0;
 }
 

@@ -15,11 +15,17 @@
 
 namespace {
 
+// Whether the frame step runs three times within two seconds (a loaded
+// machine stretches its 32 ms).
+bool frame_steps_run() {
+    uint32_t from = frame_counter.load();
+    for (int i = 0; i < 200 && frame_counter.load() - from < 3; ++i) platform_sleep_ms(10);
+    return frame_counter.load() - from >= 3;
+}
+
 int shell_beside_housekeeping() {
     // The frame step runs before the SHELL...
-    uint32_t before = frame_counter.load();
-    platform_sleep_ms(200);
-    if (frame_counter.load() - before < 3) return std::fprintf(stderr, "no frame steps\n"), 10;
+    if (!frame_steps_run()) return std::fprintf(stderr, "no frame steps\n"), 10;
     std::atomic<int> seen_one{0}, seen_idle{0}, steps_while_idle{-1};
     std::thread watcher([&] {
         while (shell_running.load() == 0) platform_sleep_ms(1);
@@ -34,14 +40,13 @@ int shell_beside_housekeeping() {
     shell_statement_hidden(temporary("sleep 0.8"), 2);
     watcher.join();
     int32_t after_shell = shell_running.load();
-    uint32_t resumed = frame_counter.load();
-    platform_sleep_ms(200);
-    std::fprintf(stderr, "one %d idle %d steps %d after %d resumed %u\n", seen_one.load(), seen_idle.load(),
-                 steps_while_idle.load(), after_shell, frame_counter.load() - resumed);
+    bool resumed = frame_steps_run();
+    std::fprintf(stderr, "one %d idle %d steps %d after %d resumed %d\n", seen_one.load(), seen_idle.load(),
+                 steps_while_idle.load(), after_shell, resumed);
     if (!seen_one || !seen_idle) return 11;
     if (steps_while_idle != 0) return 12;
     if (after_shell != 0) return 13;
-    if (frame_counter.load() - resumed < 3) return 14;  // and afterwards it runs again
+    if (!resumed) return 14;  // and afterwards it runs again
     return 0;
 }
 
