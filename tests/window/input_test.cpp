@@ -7,6 +7,7 @@
 #include "runtime/core/state.h"
 #include "runtime/core/traps.h"
 #include "runtime/values/basic_string.h"
+#include "runtime/values/numeric.h"
 #include "runtime/window/input.h"
 #include "runtime/window/keyboard.h"
 #include "runtime/window/timing.h"
@@ -208,6 +209,16 @@ TEST_F(Editor, NumericInputRefusesALetterAndKeepsAValidPrefix) {
     EXPECT_EQ(row_text(write_image, 1).substr(0, 3), "13 ");
     EXPECT_EQ(write_image->cursor_row, 2);
     EXPECT_EQ(auto_display.load(), 0);  // the presentation mode of before
+    EXPECT_EQ(pending_error.load(), 0);
+}
+
+TEST_F(Editor, RandomizeWithoutAValueAsksForTheSeed) {
+    rnd_seed = RND_INITIAL_SEED + 7;
+    type("-5\r");
+    basic_randomize(0, RandomizeForm::prompt);
+    EXPECT_EQ(row_text(write_image, 1).substr(0, 41), "Random-number seed (-32768 to 32767)? -5 ");
+    EXPECT_EQ(write_image->cursor_row, 2);
+    EXPECT_EQ(rnd_seed, 0xFFFBu * 256 + 7);  // the answer's 16 bits, the old low byte
     EXPECT_EQ(pending_error.load(), 0);
 }
 
