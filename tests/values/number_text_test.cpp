@@ -104,11 +104,19 @@ std::string str_model(double x, bool is_double) {
     return r;
 }
 
+// A million values in a plain build; the sanitizers' build, many times
+// slower per value, checks a part of the same sequence.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int MODEL_VALUES = 150000;
+#else
+constexpr int MODEL_VALUES = 1000000;
+#endif
+
 TEST(FloatText, MatchesTheRulesOverRandomValues) {
     std::mt19937_64 random(20261211);
     std::uniform_int_distribution<int> exponent(-330, 310);
     std::uniform_real_distribution<double> mantissa(1.0, 10.0);
-    for (int i = 0; i < 1000000; ++i) {
+    for (int i = 0; i < MODEL_VALUES; ++i) {
         double x;
         switch (i % 4) {
             case 0: {  // any bit pattern
