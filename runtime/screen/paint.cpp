@@ -24,7 +24,7 @@ struct Frontier {
     FrontierEntry* entries = nullptr;
     uint32_t count = 0, capacity = 0;
     bool grow() {
-        uint32_t wanted = capacity ? capacity * 2 : PAINT_FRONTIER_START;
+        uint32_t wanted = capacity ? capacity * 2 : (paint_frontier_start ? paint_frontier_start : 1);
         void* bigger = std::realloc(entries, size_t(wanted) * sizeof(FrontierEntry));
         if (!bigger) return false;
         entries = static_cast<FrontierEntry*>(bigger);
@@ -75,6 +75,18 @@ constexpr int32_t DY[4] = {0, 0, -1, 1};
 constexpr uint8_t ONWARD[4] = {13, 14, 7, 11};  // every direction but the way back
 
 }  // namespace
+
+uint32_t paint_frontier_start = 65536;
+
+void release_paint_scratch() {
+    for (Frontier* f : {&current_wave, &next_wave}) {
+        std::free(f->entries);
+        *f = Frontier{};
+    }
+    std::free(visited);
+    visited = nullptr;
+    visited_size = 0;
+}
 
 void paint_area(float x, float y, uint32_t fill, uint32_t border, uint32_t flags) {
     if (pending_error.load()) return;
