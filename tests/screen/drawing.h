@@ -39,6 +39,19 @@ inline PixelSet row_pixels(int32_t y, std::initializer_list<std::pair<int32_t, i
 // Pages of every graphics mode family, and the 32-bit image.
 inline const int32_t GRAPHICS_MODES[] = {1, 2, 7, 8, 9, 10, 11, 12, 13, 32};
 
+// A fresh page of a graphics mode as the write and read image; mode 32 is
+// a 320 x 200 image of the program's own on SCREEN 12.
+inline void fresh_graphics(int32_t mode) {
+    static int32_t own_image = 0;
+    fresh_screen(mode == 32 ? 12 : mode);
+    if (own_image) free_image(own_image, 1);
+    own_image = 0;
+    if (mode != 32) return;
+    own_image = create_image(320, 200, 32, 1);
+    set_write_image(own_image);
+    set_read_image(own_image);
+}
+
 // A width x height image of a mode, made the write and read image, with
 // guard bands of a known byte on both sides of its pixels.
 class GuardedImage {
