@@ -9,25 +9,32 @@
 #include "runtime/screen/image.h"
 #include "runtime/screen/palette.h"
 
+// rint rather than nearbyint: the same rounding without the costly save
+// of the floating-point environment; the inexact flag is never trapped.
 int64_t pixel_round(long double value) {
     if (!(value == value)) return -PIXEL_LIMIT;
     if (value > PIXEL_LIMIT) return PIXEL_LIMIT;
     if (value < -PIXEL_LIMIT) return -PIXEL_LIMIT;
-    return int64_t(std::nearbyintl(value));
+    return int64_t(std::rintl(value));
+}
+
+static int64_t pixel_round(float value) {
+    if (!(value == value)) return -PIXEL_LIMIT;
+    if (value > float(PIXEL_LIMIT)) return PIXEL_LIMIT;
+    if (value < -float(PIXEL_LIMIT)) return -PIXEL_LIMIT;
+    return int64_t(std::rint(double(value)));
 }
 
 PixelPoint map_to_pixel(const ImageRecord* image, float x, float y) {
-    long double fx = x, fy = y;
-    if (image->coordinate_mode == 2) {
-        fx = fx * image->scale_x + image->offset_x;
-        fy = fy * image->scale_y + image->offset_y;
+    if (image->coordinate_mode != 2) {
+        PixelPoint p{pixel_round(x), pixel_round(y)};
+        if (image->coordinate_mode == 1) p.x += image->view_origin_x, p.y += image->view_origin_y;
+        return p;
     }
-    PixelPoint p{pixel_round(fx), pixel_round(fy)};
-    if (image->coordinate_mode != 0) {
-        p.x += image->view_origin_x;
-        p.y += image->view_origin_y;
-    }
-    return p;
+    // The products in extended precision before rounding.
+    long double fx = (long double)x * image->scale_x + image->offset_x;
+    long double fy = (long double)y * image->scale_y + image->offset_y;
+    return {pixel_round(fx) + image->view_origin_x, pixel_round(fy) + image->view_origin_y};
 }
 
 PixelBox viewport_box(const ImageRecord* image) {
@@ -66,19 +73,19 @@ static bool move_to_edge(int64_t& ax, int64_t& ay, int64_t bx, int64_t by, const
     double hy = double(by - ay) / std::fabs(double(bx - ax));
     auto fits = [](double v, int64_t low, int64_t high) { return v >= double(low) && v <= double(high); };
     if (ax > box.right && hx < 0) {
-        double y = std::nearbyint(double(ay) + double(ax - box.right) * hy);
+        double y = std::rint(double(ay) + double(ax - box.right) * hy);
         if (fits(y, box.top, box.bottom)) return ax = box.right, ay = int64_t(y), true;
     }
     if (ax < box.left && hx > 0) {
-        double y = std::nearbyint(double(ay) + double(box.left - ax) * hy);
+        double y = std::rint(double(ay) + double(box.left - ax) * hy);
         if (fits(y, box.top, box.bottom)) return ax = box.left, ay = int64_t(y), true;
     }
     if (ay < box.top && hy > 0) {
-        double x = std::nearbyint(double(ax) + double(box.top - ay) * hx);
+        double x = std::rint(double(ax) + double(box.top - ay) * hx);
         if (fits(x, box.left, box.right)) return ay = box.top, ax = int64_t(x), true;
     }
     if (ay > box.bottom && hy < 0) {
-        double x = std::nearbyint(double(ax) + double(ay - box.bottom) * hx);
+        double x = std::rint(double(ax) + double(ay - box.bottom) * hx);
         if (fits(x, box.left, box.right)) return ay = box.bottom, ax = int64_t(x), true;
     }
     return false;
@@ -97,9 +104,6 @@ bool clip_segment(int64_t& ax, int64_t& ay, int64_t& bx, int64_t& by, const Pixe
     return true;
 }
 
-// Rounded half away from zero, as the line walk rounds its minor axis.
-static int64_t round_away(float v) { return int64_t(v >= 0 ? v + 0.5f : v - 0.5f); }
-
 void draw_pixel_line(int64_t ax, int64_t ay, int64_t bx, int64_t by, uint32_t colour,
                      uint32_t style) {
     ImageRecord* w = write_image;
@@ -115,11 +119,36 @@ void draw_pixel_line(int64_t ax, int64_t ay, int64_t bx, int64_t by, uint32_t co
     int64_t major = along_x ? ax : ay, major_step = (along_x ? bx < ax : by < ay) ? -1 : 1;
     float minor = float(along_x ? ay : ax);
     float increment = steps ? float(along_x ? by - ay : bx - ax) / float(steps) : 0.0f;
+    // The minor coordinate is rounded half away from zero. It never leaves
+    // its two clipped ends; the clamp keeps every pixel in the box whatever
+    // the float rounding does.
+    int64_t low = along_x ? std::min(ay, by) : std::min(ax, bx);
+    int64_t high = along_x ? std::max(ay, by) : std::max(ax, bx);
+    size_t width = w->width;
+    size_t major_stride = along_x ? 1 : width, minor_stride = along_x ? width : 1;
+    bool bytes = w->bytes_per_pixel == 1, solid = (style & 0xFFFF) == 0xFFFF;
+    uint8_t byte = uint8_t(colour & w->colour_mask);
+    if (bytes && solid) {  // the common case in a tight loop
+        ptrdiff_t at = ptrdiff_t(major) * ptrdiff_t(major_stride);
+        ptrdiff_t advance = ptrdiff_t(major_step) * ptrdiff_t(major_stride);
+        for (int64_t i = 0; i <= steps; ++i, at += advance, minor += increment)
+            w->pixels[at + std::clamp(int64_t(minor + 0.5f), low, high) * ptrdiff_t(minor_stride)] = byte;
+        return;
+    }
     for (int64_t i = 0; i <= steps; ++i, major += major_step, minor += increment) {
-        pattern = pattern << 1 | pattern >> 31;
-        if (!(pattern & 1)) continue;
-        int64_t x = along_x ? major : round_away(minor), y = along_x ? round_away(minor) : major;
-        if (inside(box, x, y)) set_pixel(int32_t(x), int32_t(y), colour);
+        if (!solid) {
+            pattern = pattern << 1 | pattern >> 31;
+            if (!(pattern & 1)) continue;
+        }
+        // minor stays above -0.5 here, where rounding half away from zero
+        // is adding a half and truncating.
+        int64_t m = std::clamp(int64_t(minor + 0.5f), low, high);
+        if (bytes) {
+            w->pixels[size_t(major) * major_stride + size_t(m) * minor_stride] = byte;
+            continue;
+        }
+        int64_t x = along_x ? major : m, y = along_x ? m : major;
+        set_pixel(int32_t(x), int32_t(y), colour);
     }
 }
 
@@ -173,7 +202,7 @@ int64_t point_colour(float x, float y) {
 float point_coordinate(double n) {
     if (!graphics_write_image()) return 0;
     const ImageRecord* w = write_image;
-    double which = std::nearbyint(n);
+    double which = std::rint(n);
     bool world = w->coordinate_mode == 2;
     if (which == 0)
         return float(pixel_round(world ? (long double)w->graphics_x * w->scale_x + w->offset_x
