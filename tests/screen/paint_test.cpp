@@ -1,5 +1,7 @@
 // PAINT: filled counts, borders left alone, 4-way leaks, viewports, 32-bit
 // images and waves larger than the frontier lists.
+#include <random>
+
 #include "drawing.h"
 #include "runtime/screen/graphics.h"
 #include "runtime/screen/paint.h"
@@ -114,6 +116,89 @@ TEST_F(Paint, Errors) {
     fresh_screen(0);
     paint_area(1, 1, 2, 2, 6);
     EXPECT_EQ(error(), 5);
+}
+
+}  // namespace
+
+namespace {
+
+// The wave-by-wave walk as the rules give it, over a copy of the pixels:
+// frontier entries with direction masks, a visited map, neighbours inside
+// the viewport; the blend of set_pixel for 32-bit pixels.
+void model_paint(const ImageRecord* image, std::vector<uint32_t>& pixels, int32_t sx, int32_t sy,
+                 uint32_t fill, uint32_t border, int32_t l, int32_t t, int32_t r, int32_t b) {
+    int32_t w = image->width;
+    auto store = [&](uint32_t& p) {
+        p = image->bits_per_pixel != 32 || image->blend_disabled ? fill : blend_pixel(p, fill);
+    };
+    if (pixels[size_t(sy) * w + sx] == border) return;
+    std::vector<uint8_t> visited(pixels.size());
+    struct Entry {
+        int32_t x, y, mask;
+    };
+    std::vector<Entry> current{{sx, sy, 15}}, next;
+    store(pixels[size_t(sy) * w + sx]);
+    visited[size_t(sy) * w + sx] = 1;
+    const int32_t dx[4] = {-1, 1, 0, 0}, dy[4] = {0, 0, -1, 1}, onward[4] = {13, 14, 7, 11};
+    while (!current.empty()) {
+        for (const Entry& e : current)
+            for (int d = 0; d < 4; ++d) {
+                if (!(e.mask >> d & 1)) continue;
+                int32_t nx = e.x + dx[d], ny = e.y + dy[d];
+                if (nx < l || nx > r || ny < t || ny > b) continue;
+                size_t at = size_t(ny) * w + nx;
+                if (visited[at]) continue;
+                visited[at] = 1;
+                if (pixels[at] == border) continue;
+                store(pixels[at]);
+                next.push_back({nx, ny, onward[d]});
+            }
+        current.swap(next);
+        next.clear();
+    }
+}
+
+std::vector<uint32_t> pixels_of(const ImageRecord* image) {
+    std::vector<uint32_t> v(size_t(image->width) * image->height);
+    for (size_t i = 0; i < v.size(); ++i) v[i] = pixel_at(image, int32_t(i % image->width), int32_t(i / image->width));
+    return v;
+}
+
+TEST(PaintModel, MatchesTheWaveWalkOverRandomPages) {
+    std::mt19937 random(4242);
+    for (int32_t trial = 0; trial < 120; ++trial) {
+        int32_t mode = GRAPHICS_MODES[trial % 10];
+        fresh_graphics(mode);
+        ImageRecord* image = write_image;
+        image->blend_disabled = uint8_t(random() % 2);
+        uint32_t mask = image->bits_per_pixel == 32 ? 3u : std::min<uint32_t>(image->colour_mask, 3u);
+        auto value = [&](uint32_t v) {
+            return image->bits_per_pixel == 32 ? 0xFF000000u | v * 0x404040u : v;
+        };
+        // Few colours, so that runs, walls and pixels of the fill colour are common.
+        int32_t density = int32_t(random() % 60);
+        for (int32_t y = 0; y < image->height; ++y)
+            for (int32_t x = 0; x < image->width; ++x)
+                if (int32_t(random() % 100) < density) {
+                    uint32_t v = value(random() % (mask + 1));
+                    size_t at = size_t(y) * image->width + size_t(x);
+                    if (image->bytes_per_pixel == 1) image->pixels[at] = uint8_t(v);
+                    else std::memcpy(image->pixels + 4 * at, &v, 4);
+                }
+        int32_t l = int32_t(random() % image->width), r = int32_t(random() % image->width);
+        int32_t t = int32_t(random() % image->height), b = int32_t(random() % image->height);
+        if (random() % 3) set_graphics_viewport(l, t, r, b, 0, 0, 1 | 2);
+        else l = 0, t = 0, r = image->width - 1, b = image->height - 1;
+        if (l > r) std::swap(l, r);
+        if (t > b) std::swap(t, b);
+        int32_t sx = l + int32_t(random() % uint32_t(r - l + 1)), sy = t + int32_t(random() % uint32_t(b - t + 1));
+        uint32_t fill = image->bits_per_pixel == 32 ? (random() % 2 ? 0xFFAA3300u : 0x80FFFFFFu) : value(random() % (mask + 1));
+        uint32_t border = value(random() % (mask + 1));
+        std::vector<uint32_t> expected = pixels_of(image);
+        model_paint(image, expected, sx, sy, fill, border, l, t, r, b);
+        paint_area(float(sx), float(sy), fill, border, 2 | 4);
+        ASSERT_EQ(pixels_of(image), expected) << "trial " << trial << " mode " << mode;
+    }
 }
 
 }  // namespace
