@@ -9,6 +9,7 @@
 #include "runtime/core/state.h"
 #include "runtime/screen/graphics.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/palette.h"
 
 namespace {
 
@@ -26,12 +27,28 @@ struct Quarter {
     uint32_t colour;
     Arc arc;
     double a1, a2, a3, a4;
+    ImageRecord* image;
+    PixelBox box;
+    bool whole;  // the full turn: every accumulator stays within 0 to 2 pi
+    bool inside = false;  // every point lies in the viewport
     void advance(double step) { a1 += step, a3 += step, a2 -= step, a4 -= step; }
-    void plot(int64_t px, int64_t py) const {
-        if (arc.contains(a1)) set_pixel_clipped(cx + px, cy + py, colour);
-        if (arc.contains(a2)) set_pixel_clipped(cx - px, cy + py, colour);
-        if (arc.contains(a3)) set_pixel_clipped(cx - px, cy - py, colour);
-        if (arc.contains(a4)) set_pixel_clipped(cx + px, cy - py, colour);
+    // set_pixel_clipped with the viewport taken once.
+    [[gnu::always_inline]] void dot(int64_t x, int64_t y) const {
+        if (!inside && (x < box.left || x > box.right || y < box.top || y > box.bottom)) return;
+        if (image->bytes_per_pixel == 1)
+            image->pixels[size_t(y) * image->width + size_t(x)] = uint8_t(colour & image->colour_mask);
+        else
+            set_pixel(int32_t(x), int32_t(y), colour);
+    }
+    [[gnu::always_inline]] void plot(int64_t px, int64_t py) const {
+        if (whole) {
+            dot(cx + px, cy + py), dot(cx - px, cy + py), dot(cx - px, cy - py), dot(cx + px, cy - py);
+            return;
+        }
+        if (arc.contains(a1)) dot(cx + px, cy + py);
+        if (arc.contains(a2)) dot(cx - px, cy + py);
+        if (arc.contains(a3)) dot(cx - px, cy - py);
+        if (arc.contains(a4)) dot(cx + px, cy - py);
     }
 };
 
@@ -98,7 +115,11 @@ void draw_circle(double x, double y, double radius, double start, double end, do
     int64_t n = steps > double(CIRCLE_MAX_STEPS) ? CIRCLE_MAX_STEPS : int64_t(steps);
     double step = n > 0 ? HALF_PI / double(n) : 0;
     Quarter q{pixel_round(round_away(mx)), pixel_round(round_away(my)), colour,
-              Arc{start, end, wraps}, 0, M_PI, M_PI, TWO_PI};
+              Arc{start, end, wraps}, 0, M_PI, M_PI, TWO_PI, w, viewport_box(w),
+              !wraps && start == 0 && end == TWO_PI};
+    // Points lie within rx + 0.5 and ry + 0.5 of the centre.
+    q.inside = q.cx - rx - 1 >= q.box.left && q.cx + rx + 1 <= q.box.right && q.cy - ry - 1 >= q.box.top &&
+               q.cy + ry + 1 <= q.box.bottom;
     if (start_line) radius_line(q, start, rx, ry);
 
     double u = 1, v = 0, cs = std::cos(step), sn = std::sin(step);
