@@ -333,3 +333,22 @@ TEST_F(Graphics, RandomLinesStayInTheViewportAndSetOnePixelPerStep) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GraphicsWidth, FontChangeAppliesTheWindowAgainInScreenOrientation) {
+    fresh_screen(12);
+    set_window(0, 0, 100, 100, 1);  // y upwards: stored as (0, 100)-(100, 0)
+    set_text_size(0, 80, 60, 3);    // the 8 x 8 font
+    ASSERT_EQ(pending_error.load(), 0);
+    const ImageRecord* w = write_image;
+    EXPECT_EQ(w->font, 8);
+    EXPECT_EQ(w->coordinate_mode, 0);
+    EXPECT_EQ(w->window_y1, 0);
+    EXPECT_EQ(w->window_y2, 100);
+    EXPECT_FLOAT_EQ(w->scale_y, 4.79f);  // downwards now
+    plot_point(10, 10, 15, 2);
+    EXPECT_EQ(lit_pixels(w), (PixelSet{{10, 10}}));
+}
+
+}  // namespace
