@@ -88,6 +88,11 @@ TEST_F(Draw, MovesTable) {
         bool moves_to = std::string(c.commands).find('M') != std::string::npos;
         if (!c.pixels.empty() || !moves_to) {
             EXPECT_EQ(lit, c.pixels) << c.commands;
+        } else {
+            // A drawn move: one pixel per step from the pen to the target.
+            int32_t tx = int32_t(c.x), ty = int32_t(c.y);
+            EXPECT_EQ(lit.size(), size_t(std::max(std::abs(tx - 320), std::abs(ty - 240)) + 1)) << c.commands;
+            EXPECT_TRUE(lit.count({320, 240}) && lit.count({tx, ty})) << c.commands;
         }
         EXPECT_FLOAT_EQ(write_image->graphics_x, c.x) << c.commands;
         EXPECT_FLOAT_EQ(write_image->graphics_y, c.y) << c.commands;
