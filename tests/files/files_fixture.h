@@ -16,6 +16,7 @@
 #include "runtime/core/memory.h"
 #include "runtime/core/startup_hooks.h"
 #include "runtime/core/state.h"
+#include "platform/files.h"
 #include "runtime/files/files.h"
 #include "runtime/values/basic_string.h"
 
