@@ -357,6 +357,7 @@ int64_t file_write(int32_t index, int64_t position, const void* data, int64_t co
     }
     uint64_t n = uint64_t(count);
     if (!n) return 0;
+    flush_others(index);  // their older bytes must not land over these later
     if (!r.buffer_dirty) r.buffer_length = 0;  // read-ahead no longer holds
     bool follows = r.buffer_dirty && r.buffer_start + r.buffer_length == r.position;
     if (!follows || r.buffer_length + n > BUFFER_SIZE) {
