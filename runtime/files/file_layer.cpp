@@ -20,7 +20,6 @@
 namespace {
 
 constexpr uint64_t BUFFER_SIZE = 65536;
-constexpr uint64_t JUMP_READ = 512;        // least read after a jump
 constexpr int32_t NUMBER_TABLE_LIMIT = 65536;  // numbers above go in a map
 
 std::vector<FileRecord> records;
@@ -199,7 +198,8 @@ int64_t read_system(int32_t index, uint64_t at, void* into, uint64_t count, uint
 }
 
 bool ensure_buffer(FileRecord& r) {
-    if (!r.buffer) r.buffer = static_cast<uint8_t*>(std::malloc(BUFFER_SIZE));
+    // One byte more for the zero that ends the bytes read (file_peek).
+    if (!r.buffer) r.buffer = static_cast<uint8_t*>(std::malloc(BUFFER_SIZE + 1));
     if (!r.buffer) raise_error(257);
     return r.buffer != nullptr;
 }
@@ -210,13 +210,15 @@ int64_t refill(int32_t index, uint64_t want) {
     FileRecord& r = records[size_t(index)];
     if (!ensure_buffer(r)) return FILE_DEVICE_ERROR;
     bool onward = r.buffer_start + r.buffer_length == r.position || r.position == 0;
-    uint64_t size = onward ? BUFFER_SIZE : (want > JUMP_READ ? want : JUMP_READ);
+    // After a jump, only what is wanted: random records cost one read each.
+    uint64_t size = onward ? BUFFER_SIZE : want;
     if (size > BUFFER_SIZE) size = BUFFER_SIZE;
     r.buffer_length = 0;
     r.buffer_start = r.position;
     uint64_t got = 0;
     int64_t result = read_system(index, r.position, r.buffer, size, &got);
     r.buffer_length = got;
+    r.buffer[got] = 0;
     return result;
 }
 

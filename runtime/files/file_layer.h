@@ -66,7 +66,8 @@ int64_t file_unlock(int32_t index, int64_t first, int64_t last);
 // Gathered writes to the system: 0 or a result code.
 int64_t file_flush(int32_t index);
 // The buffered bytes at the current position, refilling when none are:
-// their count (0 at the end of the file) or a result code. file_advance
+// their count (0 at the end of the file) or a result code. A zero byte
+// follows them. file_advance
 // moves past n of them.
 int64_t file_peek(int32_t index, const uint8_t** bytes);
 inline void file_advance(FileRecord& r, uint64_t n) { r.position += n; }

@@ -191,8 +191,10 @@ bool scan_for_input(int32_t n, ScannedNumber& number) {
     }
 }
 
+// Through a constant over the text: the variable takes the bytes in its
+// own room when they fit, without a new string in the pool.
 void assign_bytes(BasicString* variable, const std::string& text) {
-    string_assign(variable, string_from_bytes(text.data(), int32_t(text.size())));
+    string_assign(variable, string_literal(text.data(), int32_t(text.size())));
 }
 
 std::string scratch;
@@ -307,8 +309,14 @@ void line_input(int32_t n, BasicString* variable) {
             }
             break;
         }
+        // strcspn scans fast; a zero byte in the text stops it early.
         int64_t i = 0;
-        while (i < count && p[i] != 13 && p[i] != 10 && p[i] != 26) ++i;
+        for (;;) {
+            i += int64_t(std::strcspn(reinterpret_cast<const char*>(p + i), "\r\n\x1a"));
+            if (i >= count || p[i] != 0) break;
+            ++i;
+        }
+        if (i > count) i = count;
         scratch.append(reinterpret_cast<const char*>(p), size_t(i));
         file_advance(r, uint64_t(i));
         r.at_end = 0;

@@ -68,7 +68,15 @@ bool number_to_floating(const ScannedNumber& n, long double* value) {
     text[length++] = '.';
     if (n.count == 1) text[length++] = '0';
     for (int i = 1; i < n.count && i < 17; ++i) text[length++] = n.digits[i];
-    std::snprintf(text + length, sizeof text - size_t(length), "E%lld", static_cast<long long>(n.exponent));
+    text[length++] = 'E';
+    int64_t e = n.exponent;
+    if (e < 0) text[length++] = '-', e = -e;
+    char digits[24];
+    int count = 0;
+    do digits[count++] = char('0' + e % 10), e /= 10;
+    while (e);
+    while (count) text[length++] = digits[--count];
+    text[length] = 0;
     *value = std::strtod(text, nullptr);
     return true;
 }
