@@ -43,14 +43,14 @@ TEST_F(Open, ErrorsOfTheStatement) {
         {"missing folder", OUTPUT, 1, -1, "nowhere/a", 76},
         {"missing file", INPUT, 1, -1, "missing", 53},
         {"a folder", BINARY, 1, -1, ".", 70},
-        {"zero byte in the name", OUTPUT, 1, -1, std::string("a\0b", 3).c_str(), 64},
+        {"zero byte in the name", OUTPUT, 1, -1, "a<zero>b", 64},
         {"serial port, bad options", RANDOM, 1, -1, "COM1:9600,Q", 64},
         {"serial port zero", RANDOM, 1, -1, "COM0:", 64},
         {"serial port, well formed", RANDOM, 1, -1, "com2:9600,N,8,1,RS", 68},
     };
     for (const Case& c : cases) {
         std::string name = c.name;
-        if (std::string(c.what) == "zero byte in the name") name = std::string("a\0b", 3);
+        if (size_t at = name.find("<zero>"); at != std::string::npos) name.replace(at, 6, std::string(1, '\0'));
         open_file(text(name), c.mode, 0, 0, c.n, c.len, c.len != -1);
         EXPECT_EQ(error(), c.error) << c.what;
         EXPECT_EQ(free_file_number(), 1) << c.what << ": a failed OPEN leaves the number free";
