@@ -5,6 +5,7 @@
 #include "platform/process.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/program.h"
+#include "runtime/core/startup_hooks.h"
 #include "runtime/core/state.h"
 
 uint32_t on_error_line = 0;
@@ -76,6 +77,7 @@ void show_error_dialog() {
     char caption[48];
     std::snprintf(caption, sizeof caption, "%s%u", critical ? "Critical Error #" : "Unhandled Error #",
                   uint32_t(code));
+    flush_all_files();
     if (critical) {
         platform_message_box(text, caption, MessageBoxButtons::ok);
         platform_exit(0);
@@ -92,11 +94,15 @@ void unknown_opcode_error(uint8_t opcode) {
     char text[] = "Unknown Opcode (  )";
     text[16] = HEX[opcode >> 4];
     text[17] = HEX[opcode & 15];
+    flush_all_files();
     platform_message_box(text, "X86 Error", MessageBoxButtons::ok);
     platform_exit(86);
 }
 
-void error_handler_not_found() { platform_exit(99); }
+void error_handler_not_found() {
+    flush_all_files();
+    platform_exit(99);
+}
 
 int32_t basic_err() { return err_code; }
 uint32_t basic_erl() { return error_line.load(); }

@@ -4,6 +4,7 @@
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "runtime/core/errors.h"
+#include "runtime/core/startup_hooks.h"
 #include "runtime/core/state.h"
 
 namespace {
@@ -39,6 +40,7 @@ void raise_error(int32_t code) {
             std::snprintf(caption, sizeof caption, "%s", e->caption);
         else
             std::snprintf(caption, sizeof caption, "Critical Error #%d", code - 500);
+        flush_all_files();
         platform_message_box(e->text, caption, MessageBoxButtons::ok);
         platform_exit(0);
     }

@@ -26,6 +26,7 @@ int  window_run(int argc, char** argv);  // steps 19 to 21; returns when the loo
 
 // Files (runtime/files).
 void close_all_files();
+void flush_all_files();             // gathered output to the files, before a box or an exit
 
 // System services (runtime/system).
 void environment_startup();         // step 7

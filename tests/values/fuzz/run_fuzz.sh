@@ -14,6 +14,10 @@ out="$build/fuzz/$target"
 mkdir -p "$out/corpus"
 
 sources=("$here/${target}_fuzz.cpp" "$root/runtime/values/number_text.cpp" "$root/runtime/values/using_engine.cpp")
+# A target may name more sources, relative to the project, in <target>.sources.
+if [ -f "$here/$target.sources" ]; then
+    while read -r extra; do [ -n "$extra" ] && sources+=("$root/$extra"); done <"$here/$target.sources"
+fi
 flags=(-std=c++20 -O1 -g -I"$root" -fno-omit-frame-pointer -fno-sanitize-recover=all)
 # Leak checks need ptrace, which many CI containers forbid; the engines
 # allocate nothing but the output text.

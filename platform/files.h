@@ -1,0 +1,83 @@
+// Files and folders of the host system, for the BASIC file statements.
+//
+// Failures come back as the error numbers the file tables above this layer
+// are written in (PLATFORM_ERROR_*), whatever the host reports. Names are
+// zero-terminated byte strings and are passed to the host as they are.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Error numbers of the file layer.
+constexpr int32_t PLATFORM_ERROR_FILE_NOT_FOUND = 2;
+constexpr int32_t PLATFORM_ERROR_PATH_NOT_FOUND = 3;
+constexpr int32_t PLATFORM_ERROR_TOO_MANY_OPEN = 4;
+constexpr int32_t PLATFORM_ERROR_ACCESS_DENIED = 5;
+constexpr int32_t PLATFORM_ERROR_INVALID_DRIVE = 15;
+constexpr int32_t PLATFORM_ERROR_WRITE_PROTECT = 19;
+constexpr int32_t PLATFORM_ERROR_NOT_READY = 21;
+constexpr int32_t PLATFORM_ERROR_WRITE_FAULT = 29;
+constexpr int32_t PLATFORM_ERROR_READ_FAULT = 30;
+constexpr int32_t PLATFORM_ERROR_SHARING_VIOLATION = 32;
+constexpr int32_t PLATFORM_ERROR_LOCK_VIOLATION = 33;
+constexpr int32_t PLATFORM_ERROR_DISK_FULL = 112;
+constexpr int32_t PLATFORM_ERROR_INVALID_NAME = 123;
+constexpr int32_t PLATFORM_ERROR_OTHER = 31;
+
+// Kinds of failure of the C library's rename and folder calls.
+enum class PlatformPathError { none, no_entry, invalid, access, exists, not_empty, other };
+
+// Opening: access bit 0 read, bit 1 write; deny bit 0 others may not
+// read, bit 1 others may not write (honoured between every opener of this
+// layer, in this process and in others); kind 0 opens an existing file
+// only, 1 to 3 create a missing one, 2 also empties it. On success the
+// handle is 0 or more and *access holds the access granted (kind 3 falls
+// back to read alone, then write alone); on failure -1 and *error is set.
+int64_t platform_file_open(const char* name, uint32_t* access, uint32_t deny, int32_t kind,
+                           int32_t* error);
+void platform_file_close(int64_t handle);
+// Positioned transfers; the count moved, or -1 with *error set.
+int64_t platform_file_read(int64_t handle, uint64_t offset, void* buffer, uint64_t count,
+                           int32_t* error);
+int64_t platform_file_write(int64_t handle, uint64_t offset, const void* data, uint64_t count,
+                            int32_t* error);
+// The size in bytes, or -1 with *error set.
+int64_t platform_file_size(int64_t handle, int32_t* error);
+// Byte-range locks, first to last inclusive; last is clamped to
+// PLATFORM_FILE_LAST_OFFSET. Never waits: a range another opener holds
+// fails with PLATFORM_ERROR_LOCK_VIOLATION. 0 or an error number.
+constexpr uint64_t PLATFORM_FILE_LAST_OFFSET = (uint64_t(1) << 62) - 1;
+int32_t platform_file_lock(int64_t handle, uint64_t first, uint64_t last);
+int32_t platform_file_unlock(int64_t handle, uint64_t first, uint64_t last);
+// Identity of the file behind a handle, equal for two handles on one file.
+uint64_t platform_file_identity(int64_t handle);
+
+// Directory search: the entries of the pattern's folder whose names match
+// its last part (* any run, ? one byte), in the host's order. False with
+// *error when the folder cannot be read.
+struct PlatformDirectoryEntry {
+    std::string name;
+    bool is_directory;
+};
+bool platform_find_files(const char* pattern, std::vector<PlatformDirectoryEntry>* entries,
+                         int32_t* error);
+
+// 0 or an error number.
+int32_t platform_delete_file(const char* name);
+// Attributes: false when the name does not exist.
+bool platform_file_attributes(const char* name, bool* is_directory, bool* read_only);
+// The current directory; false when it cannot be read.
+bool platform_current_directory(std::string* path);
+// Bytes of free space the caller may use on the file system of path; -1
+// when unknown.
+int64_t platform_free_space(const char* path);
+
+PlatformPathError platform_rename(const char* old_name, const char* new_name);
+PlatformPathError platform_change_dir(const char* path);
+PlatformPathError platform_make_directory(const char* path);
+PlatformPathError platform_remove_directory(const char* path);
+
+// Identity of a named file as platform_file_identity gives it; 0 when the
+// name does not exist.
+uint64_t platform_name_identity(const char* name);

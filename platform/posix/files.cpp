@@ -1,0 +1,339 @@
+// Files and folders over POSIX.
+//
+// Sharing (deny) modes have no POSIX counterpart, so they are kept with
+// open-file-description locks on marker bytes above every offset a program
+// can lock: each opener holds a shared lock on the marker of each access it
+// has and of each denial it makes, and asks the kernel whether any other
+// opener holds the marker that would conflict. Those locks belong to the
+// open file description, so they work between handles of one process as
+// between processes, and vanish when the handle closes or the process dies.
+// Two openers that race may both be refused; never both admitted.
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr off_t MARKER_BASE = off_t(1) << 62;
+constexpr off_t MARK_HAS_READ = MARKER_BASE + 1;
+constexpr off_t MARK_HAS_WRITE = MARKER_BASE + 2;
+constexpr off_t MARK_DENY_READ = MARKER_BASE + 3;
+constexpr off_t MARK_DENY_WRITE = MARKER_BASE + 4;
+
+bool folder_of_exists(const char* name) {
+    const char* slash = std::strrchr(name, '/');
+    std::string folder = slash ? std::string(name, size_t(slash - name) + 1) : std::string(".");
+    struct stat st;
+    return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int32_t map_errno(int e, const char* name, bool writing) {
+    switch (e) {
+    case ENOENT:
+        return name && folder_of_exists(name) ? PLATFORM_ERROR_FILE_NOT_FOUND
+                                              : PLATFORM_ERROR_PATH_NOT_FOUND;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+        return PLATFORM_ERROR_PATH_NOT_FOUND;
+    case EMFILE:
+    case ENFILE:
+        return PLATFORM_ERROR_TOO_MANY_OPEN;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ETXTBSY:
+        return PLATFORM_ERROR_ACCESS_DENIED;
+    case EROFS:
+        return PLATFORM_ERROR_WRITE_PROTECT;
+    case ENXIO:
+    case ENODEV:
+        return PLATFORM_ERROR_NOT_READY;
+    case EIO:
+        return writing ? PLATFORM_ERROR_WRITE_FAULT : PLATFORM_ERROR_READ_FAULT;
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+        return PLATFORM_ERROR_DISK_FULL;
+    case EAGAIN:
+        return PLATFORM_ERROR_LOCK_VIOLATION;
+    default:
+        return PLATFORM_ERROR_OTHER;
+    }
+}
+
+bool set_lock(int fd, short type, off_t start, off_t length) {
+    struct flock l {};
+    l.l_type = type;
+    l.l_whence = SEEK_SET;
+    l.l_start = start;
+    l.l_len = length;
+    return fcntl(fd, F_OFD_SETLK, &l) == 0;
+}
+
+// Whether another opener holds a lock on the byte.
+bool held_by_other(int fd, off_t at) {
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = at;
+    l.l_len = 1;
+    if (fcntl(fd, F_OFD_GETLK, &l) != 0) return false;
+    return l.l_type != F_UNLCK;
+}
+
+// Takes this opener's markers and checks the others'. False on a conflict.
+bool admit_sharing(int fd, uint32_t access, uint32_t deny) {
+    int flags = fcntl(fd, F_GETFL);
+    if ((flags & O_ACCMODE) == O_WRONLY) return true;  // cannot hold shared locks
+    if ((access & 1) && !set_lock(fd, F_RDLCK, MARK_HAS_READ, 1)) return false;
+    if ((access & 2) && !set_lock(fd, F_RDLCK, MARK_HAS_WRITE, 1)) return false;
+    if ((deny & 1) && !set_lock(fd, F_RDLCK, MARK_DENY_READ, 1)) return false;
+    if ((deny & 2) && !set_lock(fd, F_RDLCK, MARK_DENY_WRITE, 1)) return false;
+    if ((access & 1) && held_by_other(fd, MARK_DENY_READ)) return false;
+    if ((access & 2) && held_by_other(fd, MARK_DENY_WRITE)) return false;
+    if ((deny & 1) && held_by_other(fd, MARK_HAS_READ)) return false;
+    if ((deny & 2) && held_by_other(fd, MARK_HAS_WRITE)) return false;
+    return true;
+}
+
+int open_with(const char* name, int mode, int32_t kind) {
+    int flags = mode | O_CLOEXEC | (kind > 0 ? O_CREAT : 0);
+    int fd;
+    do fd = open(name, flags, 0666);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Star and question mark, nothing else: brackets and backslashes are
+// ordinary bytes in a pattern.
+bool matches(const char* pattern, const char* name) {
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*name) {
+        if (*pattern == '*') {
+            star = pattern++;
+            resume = name;
+        } else if (*pattern == '?' || *pattern == *name) {
+            ++pattern;
+            ++name;
+        } else if (star) {
+            pattern = star + 1;
+            name = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*') ++pattern;
+    return *pattern == 0;
+}
+
+PlatformPathError path_error(int e) {
+    switch (e) {
+    case 0: return PlatformPathError::none;
+    case ENOENT: return PlatformPathError::no_entry;
+    case EINVAL: return PlatformPathError::invalid;
+    case EACCES: return PlatformPathError::access;
+    case EEXIST: return PlatformPathError::exists;
+    case ENOTEMPTY: return PlatformPathError::not_empty;
+    default: return PlatformPathError::other;
+    }
+}
+
+}  // namespace
+
+int64_t platform_file_open(const char* name, uint32_t* access, uint32_t deny, int32_t kind,
+                           int32_t* error) {
+    // Both directions when the host allows it, so that locks of either
+    // kind can be taken; the access granted to the program stays as asked.
+    uint32_t asked = *access & 3;
+    int fd = open_with(name, O_RDWR, kind);
+    uint32_t granted = asked;
+    if (fd < 0 && errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG) {
+        if (asked == 1) {
+            fd = open_with(name, O_RDONLY, kind);
+        } else if (asked == 2) {
+            fd = open_with(name, O_WRONLY, kind);
+        } else if (kind == 3) {
+            fd = open_with(name, O_RDONLY, kind);
+            granted = 1;
+            if (fd < 0) {
+                fd = open_with(name, O_WRONLY, kind);
+                granted = 2;
+            }
+        }
+    }
+    if (fd < 0) {
+        *error = map_errno(errno, name, false);
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        *error = PLATFORM_ERROR_ACCESS_DENIED;
+        return -1;
+    }
+    if (!admit_sharing(fd, granted, deny)) {
+        close(fd);
+        *error = PLATFORM_ERROR_SHARING_VIOLATION;
+        return -1;
+    }
+    if (kind == 2 && st.st_size > 0 && ftruncate(fd, 0) != 0) {
+        *error = map_errno(errno, name, true);
+        close(fd);
+        return -1;
+    }
+    *access = granted;
+    return fd;
+}
+
+void platform_file_close(int64_t handle) { close(int(handle)); }
+
+int64_t platform_file_read(int64_t handle, uint64_t offset, void* buffer, uint64_t count,
+                           int32_t* error) {
+    uint64_t done = 0;
+    while (done < count) {
+        uint64_t piece = count - done;
+        if (piece > (uint64_t(1) << 30)) piece = uint64_t(1) << 30;
+        ssize_t n = pread(int(handle), static_cast<char*>(buffer) + done, piece, off_t(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            *error = map_errno(errno, nullptr, false);
+            return -1;
+        }
+        if (n == 0) break;
+        done += uint64_t(n);
+    }
+    return int64_t(done);
+}
+
+int64_t platform_file_write(int64_t handle, uint64_t offset, const void* data, uint64_t count,
+                            int32_t* error) {
+    uint64_t done = 0;
+    while (done < count) {
+        uint64_t piece = count - done;
+        if (piece > (uint64_t(1) << 30)) piece = uint64_t(1) << 30;
+        ssize_t n = pwrite(int(handle), static_cast<const char*>(data) + done, piece, off_t(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            *error = map_errno(errno, nullptr, true);
+            return -1;
+        }
+        if (n == 0) break;
+        done += uint64_t(n);
+    }
+    return int64_t(done);
+}
+
+int64_t platform_file_size(int64_t handle, int32_t* error) {
+    struct stat st;
+    if (fstat(int(handle), &st) != 0) {
+        *error = map_errno(errno, nullptr, false);
+        return -1;
+    }
+    return int64_t(st.st_size);
+}
+
+int32_t platform_file_lock(int64_t handle, uint64_t first, uint64_t last) {
+    if (last > PLATFORM_FILE_LAST_OFFSET) last = PLATFORM_FILE_LAST_OFFSET;
+    if (first > last) return 0;
+    int fd = int(handle);
+    short type = (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY ? F_RDLCK : F_WRLCK;
+    if (set_lock(fd, type, off_t(first), off_t(last - first + 1))) return 0;
+    return errno == EAGAIN || errno == EACCES ? PLATFORM_ERROR_LOCK_VIOLATION : map_errno(errno, nullptr, false);
+}
+
+int32_t platform_file_unlock(int64_t handle, uint64_t first, uint64_t last) {
+    if (last > PLATFORM_FILE_LAST_OFFSET) last = PLATFORM_FILE_LAST_OFFSET;
+    if (first > last) return 0;
+    if (set_lock(int(handle), F_UNLCK, off_t(first), off_t(last - first + 1))) return 0;
+    return map_errno(errno, nullptr, false);
+}
+
+uint64_t platform_file_identity(int64_t handle) {
+    struct stat st;
+    if (fstat(int(handle), &st) != 0) return 0;
+    return (uint64_t(st.st_dev) << 40) ^ uint64_t(st.st_ino);
+}
+
+bool platform_find_files(const char* pattern, std::vector<PlatformDirectoryEntry>* entries,
+                         int32_t* error) {
+    entries->clear();
+    const char* slash = std::strrchr(pattern, '/');
+    std::string folder = slash ? std::string(pattern, size_t(slash - pattern) + 1) : std::string();
+    const char* part = slash ? slash + 1 : pattern;
+    // "*.*" names every entry, with or without a dot.
+    std::string wanted = std::strcmp(part, "*.*") == 0 ? std::string("*") : std::string(part);
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) {
+        *error = errno == ENOENT ? PLATFORM_ERROR_PATH_NOT_FOUND : map_errno(errno, nullptr, false);
+        return false;
+    }
+    while (struct dirent* e = readdir(dir)) {
+        if (!matches(wanted.c_str(), e->d_name)) continue;
+        bool is_dir = e->d_type == DT_DIR;
+        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+            struct stat st;
+            is_dir = stat((folder + e->d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        }
+        entries->push_back({e->d_name, is_dir});
+    }
+    closedir(dir);
+    return true;
+}
+
+int32_t platform_delete_file(const char* name) {
+    if (unlink(name) == 0) return 0;
+    return map_errno(errno, name, true);
+}
+
+bool platform_file_attributes(const char* name, bool* is_directory, bool* read_only) {
+    struct stat st;
+    if (stat(name, &st) != 0) return false;
+    *is_directory = S_ISDIR(st.st_mode);
+    *read_only = access(name, W_OK) != 0;
+    return true;
+}
+
+bool platform_current_directory(std::string* path) {
+    char buffer[4096];
+    if (!getcwd(buffer, sizeof buffer)) return false;
+    *path = buffer;
+    return true;
+}
+
+int64_t platform_free_space(const char* path) {
+    struct statvfs fs;
+    if (statvfs(path && *path ? path : ".", &fs) != 0) return -1;
+    return int64_t(uint64_t(fs.f_bavail) * uint64_t(fs.f_frsize));
+}
+
+PlatformPathError platform_rename(const char* old_name, const char* new_name) {
+    return path_error(std::rename(old_name, new_name) == 0 ? 0 : errno);
+}
+
+PlatformPathError platform_change_dir(const char* path) {
+    return path_error(chdir(path) == 0 ? 0 : errno);
+}
+
+PlatformPathError platform_make_directory(const char* path) {
+    return path_error(mkdir(path, 0777) == 0 ? 0 : errno);
+}
+
+PlatformPathError platform_remove_directory(const char* path) {
+    return path_error(rmdir(path) == 0 ? 0 : errno);
+}
+
+uint64_t platform_name_identity(const char* name) {
+    struct stat st;
+    if (stat(name, &st) != 0) return 0;
+    return (uint64_t(st.st_dev) << 40) ^ uint64_t(st.st_ino);
+}

@@ -1,0 +1,473 @@
+// The record table and the file operations over the platform's files.
+//
+// Each record keeps one buffer. Reads fill it ahead when they go on from
+// where the last one ended, and take little more than they need when they
+// jump (random records); writes gather in it while they follow each other.
+// Records on the same file keep each other's buffers honest: a record
+// about to read sends the others' gathered writes first, and a write drops
+// the others' read-ahead.
+#include "runtime/files/file_layer.h"
+#include "runtime/files/files.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include "platform/files.h"
+#include "runtime/core/errors.h"
+#include "runtime/values/basic_string.h"
+
+namespace {
+
+constexpr uint64_t BUFFER_SIZE = 65536;
+constexpr int32_t NUMBER_TABLE_LIMIT = 65536;  // numbers above go in a map
+
+std::vector<FileRecord> records;
+std::vector<int64_t> handles;
+std::vector<int32_t> released;
+uint64_t next_file_id = 0;
+std::vector<int32_t> number_table;
+std::map<int32_t, int32_t> high_numbers;
+int64_t bytes_read_last = 0;
+
+bool valid(int32_t index) {
+    return index >= 0 && index < int32_t(records.size()) && records[size_t(index)].is_open;
+}
+
+int64_t map_system_error(int32_t error) {
+    switch (error) {
+    case PLATFORM_ERROR_ACCESS_DENIED:
+    case PLATFORM_ERROR_LOCK_VIOLATION:
+        return FILE_PERMISSION;
+    default:
+        return FILE_DEVICE_ERROR;
+    }
+}
+
+int64_t map_open_error(int32_t error) {
+    switch (error) {
+    case PLATFORM_ERROR_PATH_NOT_FOUND:
+        return FILE_PATH_NOT_FOUND;
+    case PLATFORM_ERROR_TOO_MANY_OPEN:
+    case PLATFORM_ERROR_WRITE_FAULT:
+    case PLATFORM_ERROR_READ_FAULT:
+        return FILE_DEVICE_ERROR;
+    case PLATFORM_ERROR_ACCESS_DENIED:
+    case PLATFORM_ERROR_WRITE_PROTECT:
+    case PLATFORM_ERROR_SHARING_VIOLATION:
+    case PLATFORM_ERROR_LOCK_VIOLATION:
+        return FILE_PERMISSION;
+    case PLATFORM_ERROR_INVALID_DRIVE:
+    case PLATFORM_ERROR_NOT_READY:
+        return FILE_DEVICE_UNAVAILABLE;
+    case PLATFORM_ERROR_INVALID_NAME:
+        return FILE_BAD_NAME;
+    default:
+        return FILE_NOT_FOUND;
+    }
+}
+
+int32_t allocate_record() {
+    int32_t index;
+    if (!released.empty()) {
+        index = released.back();
+        released.pop_back();
+    } else {
+        index = int32_t(records.size());
+        records.emplace_back();
+        handles.push_back(-1);
+    }
+    FileRecord& r = records[size_t(index)];
+    r = FileRecord{};
+    r.file_id = next_file_id++;
+    handles[size_t(index)] = -1;
+    return index;
+}
+
+void release_record(int32_t index) {
+    FileRecord& r = records[size_t(index)];
+    if (r.file_number > 0) bind_file_number(r.file_number, -1);
+    std::free(r.field_buffer);
+    std::free(r.buffer);
+    r.field_buffer = nullptr;
+    r.buffer = nullptr;
+    r.bound_strings.clear();
+    r.bound_strings.shrink_to_fit();
+    r.is_open = 0;
+    r.file_number = 0;
+    released.push_back(index);
+}
+
+// Serial-port names: COM, a port number, a colon and options:
+// [speed] [,[parity] [,[data] [,[stop]]]] then keywords. Opening a port is
+// not supported: a well-formed name is a device that is not available, a
+// malformed one a bad name.
+bool serial_option_ok(const std::string& item, size_t index) {
+    if (item.empty()) return true;
+    auto digits = [](const std::string& t, size_t from) {
+        for (size_t i = from; i < t.size(); ++i)
+            if (t[i] < '0' || t[i] > '9') return false;
+        return true;
+    };
+    if (index == 0 && digits(item, 0)) return true;
+    if (index == 1 && item.size() == 1 && std::strchr("NEOSM", item[0])) return true;
+    if (index == 2 && item.size() == 1 && item[0] >= '5' && item[0] <= '8') return true;
+    if (index == 3 && (item == "1" || item == "1.5" || item == "2")) return true;
+    static const char* const words[] = {"RS", "CS", "DS", "CD", "LF", "OP", "ASC", "BIN", "PE", "RB", "TB"};
+    for (const char* w : words) {
+        size_t n = std::strlen(w);
+        if (item.compare(0, n, w) == 0 && digits(item, n)) return true;
+    }
+    return false;
+}
+
+// 0: not a serial-port name; a result code otherwise.
+int64_t serial_port_check(const BasicString* name) {
+    if (name->length < 4) return 0;
+    const uint8_t* c = name->chars;
+    if ((c[0] | 32) != 'c' || (c[1] | 32) != 'o' || (c[2] | 32) != 'm') return 0;
+    int32_t i = 3, port = 0;
+    while (i < name->length && c[i] >= '0' && c[i] <= '9') {
+        if (port < 1000) port = port * 10 + (c[i] - '0');
+        ++i;
+    }
+    if (i == 3 || i == name->length || c[i] != ':') return 0;
+    if (port < 1 || port > 255) return FILE_BAD_NAME;
+    std::string item;
+    size_t index = 0;
+    for (int32_t k = i + 1; k <= name->length; ++k) {
+        uint8_t b = k < name->length ? c[k] : ',';
+        if (b == ',') {
+            if (!serial_option_ok(item, index++)) return FILE_BAD_NAME;
+            item.clear();
+        } else if (b != ' ') {
+            item += char(b >= 'a' && b <= 'z' ? b - 32 : b);
+        }
+    }
+    return FILE_DEVICE_UNAVAILABLE;
+}
+
+int64_t write_through(int32_t index, uint64_t at, const void* data, uint64_t count);
+
+// Sends the gathered bytes of a record to the system.
+int64_t flush_record(int32_t index) {
+    FileRecord& r = records[size_t(index)];
+    if (!r.buffer_dirty) return 0;
+    r.buffer_dirty = 0;
+    uint64_t length = r.buffer_length;
+    r.buffer_length = 0;
+    if (!length) return 0;
+    return write_through(index, r.buffer_start, r.buffer, length);
+}
+
+void flush_others(int32_t index) {
+    FileRecord& r = records[size_t(index)];
+    if (!r.shares_file) return;
+    for (size_t i = 0; i < records.size(); ++i)
+        if (int32_t(i) != index && records[i].is_open && records[i].identity == r.identity)
+            flush_record(int32_t(i));
+}
+
+void drop_others(int32_t index) {
+    FileRecord& r = records[size_t(index)];
+    if (!r.shares_file) return;
+    for (size_t i = 0; i < records.size(); ++i)
+        if (int32_t(i) != index && records[i].is_open && records[i].identity == r.identity &&
+            !records[i].buffer_dirty)
+            records[i].buffer_length = 0;
+}
+
+int64_t write_through(int32_t index, uint64_t at, const void* data, uint64_t count) {
+    int32_t error = 0;
+    int64_t n = platform_file_write(handles[size_t(index)], at, data, count, &error);
+    drop_others(index);
+    if (n < 0) return map_system_error(error);
+    return uint64_t(n) < count ? FILE_SHORT_WRITE : 0;
+}
+
+int64_t read_system(int32_t index, uint64_t at, void* into, uint64_t count, uint64_t* got) {
+    flush_others(index);
+    int32_t error = 0;
+    int64_t n = platform_file_read(handles[size_t(index)], at, into, count, &error);
+    if (n < 0) {
+        *got = 0;
+        return map_system_error(error);
+    }
+    *got = uint64_t(n);
+    return 0;
+}
+
+bool ensure_buffer(FileRecord& r) {
+    // One byte more for the zero that ends the bytes read (file_peek).
+    if (!r.buffer) r.buffer = static_cast<uint8_t*>(std::malloc(BUFFER_SIZE + 1));
+    if (!r.buffer) raise_error(257);
+    return r.buffer != nullptr;
+}
+
+// Fills the clean buffer from the record's position; want is what the
+// caller needs now.
+int64_t refill(int32_t index, uint64_t want) {
+    FileRecord& r = records[size_t(index)];
+    if (!ensure_buffer(r)) return FILE_DEVICE_ERROR;
+    bool onward = r.buffer_start + r.buffer_length == r.position || r.position == 0;
+    // After a jump, only what is wanted: random records cost one read each.
+    uint64_t size = onward ? BUFFER_SIZE : want;
+    if (size > BUFFER_SIZE) size = BUFFER_SIZE;
+    r.buffer_length = 0;
+    r.buffer_start = r.position;
+    uint64_t got = 0;
+    int64_t result = read_system(index, r.position, r.buffer, size, &got);
+    r.buffer_length = got;
+    r.buffer[got] = 0;
+    return result;
+}
+
+}  // namespace
+
+FileRecord& file_record(int32_t index) { return records[size_t(index)]; }
+int32_t file_record_count() { return int32_t(records.size()); }
+
+bool host_file_name(const BasicString* name, std::string* out) {
+    out->assign(reinterpret_cast<const char*>(name->chars), size_t(name->length));
+    for (char& c : *out) {
+        if (c == 0) return false;
+        if (c == '\\') c = '/';
+    }
+    return true;
+}
+
+int64_t file_open(const BasicString* name, uint32_t access, uint32_t deny, int32_t kind) {
+    int32_t index = allocate_record();
+    FileRecord& r = records[size_t(index)];
+    r.can_read = access & 1;
+    r.can_write = (access >> 1) & 1;
+    r.deny_read = deny & 1;
+    r.deny_write = (deny >> 1) & 1;
+    r.position = 0;
+    if (int64_t port = serial_port_check(name)) {
+        release_record(index);
+        return port;
+    }
+    std::string host;
+    if (!host_file_name(name, &host)) {
+        release_record(index);
+        return FILE_BAD_NAME;
+    }
+    flush_all_files();
+    uint32_t granted = access & 3;
+    int32_t error = 0;
+    int64_t handle = platform_file_open(host.c_str(), &granted, deny & 3, kind, &error);
+    FileRecord& opened = records[size_t(index)];
+    if (handle < 0) {
+        release_record(index);
+        return map_open_error(error);
+    }
+    handles[size_t(index)] = handle;
+    opened.can_read = granted & 1;
+    opened.can_write = (granted >> 1) & 1;
+    opened.identity = platform_file_identity(handle);
+    for (size_t i = 0; i < records.size(); ++i)
+        if (int32_t(i) != index && records[i].is_open && records[i].identity == opened.identity)
+            records[i].shares_file = opened.shares_file = 1;
+    opened.is_open = 1;
+    return index;
+}
+
+int64_t file_close(int32_t index) {
+    if (!valid(index)) return FILE_NOT_OPEN;
+    int64_t result = flush_record(index);
+    platform_file_close(handles[size_t(index)]);
+    handles[size_t(index)] = -1;
+    release_record(index);
+    return result;
+}
+
+int64_t file_flush(int32_t index) {
+    if (!valid(index)) return FILE_NOT_OPEN;
+    return flush_record(index);
+}
+
+int64_t file_read(int32_t index, int64_t position, void* buffer, int64_t count) {
+    bytes_read_last = 0;
+    if (!valid(index)) return FILE_NOT_OPEN;
+    FileRecord& r = records[size_t(index)];
+    if (!r.can_read) return FILE_NO_ACCESS;
+    if (count < 0) return FILE_NEGATIVE;
+    if (position != -1) {
+        int64_t moved = file_seek(index, position);
+        if (moved) return moved;
+    }
+    uint8_t* out = static_cast<uint8_t*>(buffer);
+    uint64_t left = uint64_t(count);
+    int64_t result = 0;
+    if (r.buffer_dirty) result = flush_record(index);
+    while (left && result == 0) {
+        if (r.position >= r.buffer_start && r.position < r.buffer_start + r.buffer_length) {
+            uint64_t at = r.position - r.buffer_start;
+            uint64_t n = r.buffer_length - at < left ? r.buffer_length - at : left;
+            std::memcpy(out, r.buffer + at, n);
+            out += n;
+            left -= n;
+            r.position += n;
+            continue;
+        }
+        if (left >= BUFFER_SIZE) {
+            uint64_t got = 0;
+            result = read_system(index, r.position, out, left, &got);
+            out += got;
+            left -= got;
+            r.position += got;
+            if (result == 0 && left) break;
+            continue;
+        }
+        result = refill(index, left);
+        if (result == 0 && r.buffer_length == 0) break;
+    }
+    bytes_read_last = count - int64_t(left);
+    if (result) return result;
+    if (left) {
+        std::memset(out, 0, left);
+        r.at_end = 1;
+        return FILE_END;
+    }
+    r.at_end = 0;
+    return 0;
+}
+
+int64_t file_peek(int32_t index, const uint8_t** bytes) {
+    if (!valid(index)) return FILE_NOT_OPEN;
+    FileRecord& r = records[size_t(index)];
+    if (!r.can_read) return FILE_NO_ACCESS;
+    if (r.buffer_dirty) {
+        if (int64_t result = flush_record(index)) return result;
+    }
+    if (!(r.position >= r.buffer_start && r.position < r.buffer_start + r.buffer_length)) {
+        if (int64_t result = refill(index, BUFFER_SIZE)) return result;
+    }
+    *bytes = r.buffer + (r.position - r.buffer_start);
+    return int64_t(r.buffer_start + r.buffer_length - r.position);
+}
+
+int64_t file_write(int32_t index, int64_t position, const void* data, int64_t count) {
+    if (!valid(index)) return FILE_NOT_OPEN;
+    FileRecord& r = records[size_t(index)];
+    if (!r.can_write) return FILE_NO_ACCESS;
+    if (count < 0) return FILE_NEGATIVE;
+    if (position != -1) {
+        int64_t moved = file_seek(index, position);
+        if (moved) return moved;
+    }
+    uint64_t n = uint64_t(count);
+    if (!n) return 0;
+    flush_others(index);  // their older bytes must not land over these later
+    if (!r.buffer_dirty) r.buffer_length = 0;  // read-ahead no longer holds
+    bool follows = r.buffer_dirty && r.buffer_start + r.buffer_length == r.position;
+    if (!follows || r.buffer_length + n > BUFFER_SIZE) {
+        if (int64_t result = flush_record(index)) return result;
+        if (n >= BUFFER_SIZE / 2) {
+            int64_t result = write_through(index, r.position, data, n);
+            if (result == 0) r.position += n;
+            return result;
+        }
+        if (!ensure_buffer(r)) return FILE_DEVICE_ERROR;
+        r.buffer_dirty = 1;
+        r.buffer_start = r.position;
+        r.buffer_length = 0;
+    }
+    std::memcpy(r.buffer + r.buffer_length, data, n);
+    r.buffer_length += n;
+    r.position += n;
+    drop_others(index);
+    return 0;
+}
+
+int64_t file_seek(int32_t index, int64_t position) {
+    if (!valid(index)) return FILE_NOT_OPEN;
+    if (position < 0) return FILE_NEGATIVE;
+    records[size_t(index)].position = uint64_t(position);
+    return 0;
+}
+
+int64_t file_position(int32_t index) {
+    if (!valid(index)) return FILE_NOT_OPEN;
+    return int64_t(records[size_t(index)].position);
+}
+
+int64_t file_size(int32_t index) {
+    if (!valid(index)) return FILE_NOT_OPEN;
+    flush_others(index);
+    FileRecord& r = records[size_t(index)];
+    int32_t error = 0;
+    int64_t size = platform_file_size(handles[size_t(index)], &error);
+    if (size < 0) return FILE_NO_ACCESS;
+    if (r.buffer_dirty && r.buffer_start + r.buffer_length > uint64_t(size))
+        size = int64_t(r.buffer_start + r.buffer_length);
+    r.size_hint = uint64_t(size);
+    return size;
+}
+
+int64_t file_bytes_read() { return bytes_read_last; }
+
+namespace {
+
+int64_t lock_range(int32_t index, int64_t first, int64_t last, bool lock) {
+    if (!valid(index)) return FILE_NOT_OPEN;
+    if (first == -1) first = 0;
+    if (first < 0 || last < -1) return FILE_NEGATIVE;
+    if (int64_t result = flush_record(index)) return result;
+    uint64_t end = last == -1 ? PLATFORM_FILE_LAST_OFFSET : uint64_t(last);
+    int64_t handle = handles[size_t(index)];
+    int32_t error = lock ? platform_file_lock(handle, uint64_t(first), end)
+                         : platform_file_unlock(handle, uint64_t(first), end);
+    return error ? map_system_error(error) : 0;
+}
+
+}  // namespace
+
+int64_t file_lock(int32_t index, int64_t first, int64_t last) { return lock_range(index, first, last, true); }
+int64_t file_unlock(int32_t index, int64_t first, int64_t last) { return lock_range(index, first, last, false); }
+
+// ------------------------------------------------------------ file numbers
+
+int32_t file_number_record(int32_t n) {
+    if (n < 1) return -1;
+    if (n <= int32_t(number_table.size())) return number_table[size_t(n - 1)];
+    if (n <= NUMBER_TABLE_LIMIT) return -1;
+    auto it = high_numbers.find(n);
+    return it == high_numbers.end() ? -1 : it->second;
+}
+
+void bind_file_number(int32_t n, int32_t index) {
+    if (n < 1) return;
+    if (n <= NUMBER_TABLE_LIMIT) {
+        if (n > int32_t(number_table.size())) {
+            if (index < 0) return;
+            number_table.resize(size_t(n), -1);
+        }
+        number_table[size_t(n - 1)] = index;
+    } else if (index < 0) {
+        high_numbers.erase(n);
+    } else {
+        high_numbers[n] = index;
+    }
+}
+
+int32_t file_number_table_size() {
+    if (!high_numbers.empty()) return high_numbers.rbegin()->first;
+    return int32_t(number_table.size());
+}
+
+void flush_all_files() {
+    for (size_t i = 0; i < records.size(); ++i)
+        if (records[i].is_open) flush_record(int32_t(i));
+}
+
+void raise_transfer_error(int64_t result) {
+    switch (result) {
+    case FILE_NOT_OPEN: raise_error(258); break;
+    case FILE_NO_ACCESS: raise_error(54); break;
+    case FILE_NEGATIVE: raise_error(5); break;
+    case FILE_PERMISSION: raise_error(70); break;
+    default: raise_error(75); break;
+    }
+}

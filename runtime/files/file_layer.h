@@ -1,0 +1,86 @@
+// The file layer beneath the file statements: the record table, the
+// file-number table and the operations on open files, with their result
+// codes. Records are named by their index; a FileRecord reference is good
+// until the next file_open.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct BasicString;
+
+struct FieldBinding {
+    int32_t file_number;
+    uint64_t file_id;
+    int64_t width;
+    int64_t offset;
+};
+
+constexpr uint8_t FILE_RANDOM = 1, FILE_BINARY = 2, FILE_INPUT = 3, FILE_OUTPUT = 4;
+
+struct FileRecord {
+    uint64_t file_id;
+    uint8_t can_read;
+    uint8_t is_open;
+    uint8_t can_write;
+    uint8_t deny_read;
+    uint8_t deny_write;
+    uint64_t position;
+    uint8_t at_end;
+    int32_t file_number;
+    uint8_t mode;
+    uint64_t record_length;
+    uint8_t* field_buffer;
+    std::vector<BasicString*> bound_strings;
+    int64_t column;
+
+    // The layer's buffer: bytes of the file from buffer_start, either as
+    // read (clean) or gathered for writing (dirty).
+    uint8_t* buffer;
+    uint64_t buffer_start;
+    uint64_t buffer_length;
+    uint8_t buffer_dirty;
+    uint8_t shares_file;     // another open record is on the same file
+    uint64_t identity;       // equal for records on one file
+    uint64_t size_hint;      // the size last seen, for EOF of INPUT files
+};
+
+// Result codes.
+constexpr int64_t FILE_SHORT_WRITE = -1, FILE_NOT_OPEN = -2, FILE_NO_ACCESS = -3,
+                  FILE_NEGATIVE = -4, FILE_NOT_FOUND = -5, FILE_PATH_NOT_FOUND = -6,
+                  FILE_PERMISSION = -7, FILE_DEVICE_UNAVAILABLE = -8, FILE_DEVICE_ERROR = -9,
+                  FILE_END = -10, FILE_BAD_NAME = -11;
+
+FileRecord& file_record(int32_t index);
+int32_t file_record_count();
+
+int64_t file_open(const BasicString* name, uint32_t access, uint32_t deny, int32_t kind);
+int64_t file_close(int32_t index);
+int64_t file_read(int32_t index, int64_t position, void* buffer, int64_t count);
+int64_t file_write(int32_t index, int64_t position, const void* data, int64_t count);
+int64_t file_seek(int32_t index, int64_t position);
+int64_t file_position(int32_t index);
+int64_t file_size(int32_t index);
+int64_t file_lock(int32_t index, int64_t first, int64_t last);
+int64_t file_unlock(int32_t index, int64_t first, int64_t last);
+// Gathered writes to the system: 0 or a result code.
+int64_t file_flush(int32_t index);
+// The buffered bytes at the current position, refilling when none are:
+// their count (0 at the end of the file) or a result code. A zero byte
+// follows them. file_advance
+// moves past n of them.
+int64_t file_peek(int32_t index, const uint8_t** bytes);
+inline void file_advance(FileRecord& r, uint64_t n) { r.position += n; }
+
+// File numbers: the record index bound to n, or -1 when free (or n < 1).
+int32_t file_number_record(int32_t n);
+void bind_file_number(int32_t n, int32_t index);
+// The highest number the table has held.
+int32_t file_number_table_size();
+
+// The host's form of a BASIC file name: backslashes become slashes. False
+// for a name the host cannot be given (one holding a zero byte).
+bool host_file_name(const BasicString* name, std::string* out);
+
+// Raises the BASIC error for a failed transfer's result code.
+void raise_transfer_error(int64_t result);

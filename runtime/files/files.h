@@ -1,0 +1,78 @@
+// BASIC files: file numbers with OPEN, CLOSE, FREEFILE, LOCK and UNLOCK;
+// FIELD, GET and PUT; PRINT #, INPUT #, LINE INPUT #, EOF, LOF, LOC and
+// SEEK; and the file-system statements.
+//
+// When output reaches the file: writes gather in a buffer per open file
+// and go to the system when the buffer fills, when the file is closed
+// (CLOSE, END, the exit sequence), before any other operation on the file
+// that needs the system (GET, LOCK, UNLOCK, a read, a seek away from the
+// gathered bytes), before a file-system statement or an OPEN, before the
+// error dialog, and before a critical error ends the process.
+// flush_all_files() does it on request (before SHELL, for instance).
+#pragma once
+#include <cstdint>
+
+struct BasicString;
+
+// OPEN name FOR mode [ACCESS access] [lock] AS #n [LEN = l].
+// mode 0-5 (0 RANDOM), access 0-3, lock 0-4.
+void open_file(BasicString* name, int32_t mode, int32_t access, int32_t lock, int32_t n, int64_t l,
+               int32_t length_given);
+// OPEN "m", #n, name [, l].
+void open_file_old(BasicString* mode_text, int32_t n, BasicString* name, int64_t l,
+                   int32_t length_given);
+// CLOSE [#n].
+void close_file(int32_t n, int32_t given);
+int32_t free_file_number();
+// LOCK / UNLOCK #n [, [start] [TO end]]; flags bit 0 start, bit 1 end given.
+void lock_file_range(int32_t n, int64_t start, int64_t end, uint32_t flags);
+void unlock_file_range(int32_t n, int64_t start, int64_t end, uint32_t flags);
+// Sends every gathered write to the system.
+void flush_all_files();
+
+// FIELD #n, w1 AS s1, ...: field_start, then field_item per part.
+int64_t field_start(int32_t n);
+int64_t field_item(BasicString* s, int64_t width);
+void refresh_fields(int32_t n);
+BasicString* store_field(BasicString* s);
+BasicString* unbind_field(BasicString* s);
+
+// GET / PUT #n [, r] through the record buffer.
+void get_record(int32_t n, int64_t r, int32_t given);
+void put_record(int32_t n, int64_t r, int32_t given);
+// GET / PUT #n, [p], variable: the variable's bytes.
+void get_variable(int32_t n, int64_t p, int32_t given, void* data, int64_t size);
+void put_variable(int32_t n, int64_t p, int32_t given, const void* data, int64_t size);
+// GET / PUT #n, [p], string variable.
+void get_string(int32_t n, int64_t p, int32_t given, BasicString* s);
+void put_string(int32_t n, int64_t p, int32_t given, const BasicString* s);
+// Raw transfers for the runtime itself; offset -1 is the current position.
+void get_bytes(int32_t n, int64_t offset, void* data, int64_t count);
+void put_bytes(int32_t n, int64_t offset, const void* data, int64_t count);
+// Bytes delivered by the last get_bytes (and every other file read).
+int64_t file_bytes_read();
+
+// PRINT #: one call per piece of output.
+void print_to_file(int32_t n, const BasicString* text, int32_t space, int32_t zone, int32_t line);
+// INPUT # and LINE INPUT #.
+void input_string(int32_t n, BasicString* variable);
+void line_input(int32_t n, BasicString* variable);
+long double input_number(int32_t n, uint32_t type_word);
+int64_t input_integer64(int32_t n);
+uint64_t input_unsigned64(int32_t n);
+// EOF, LOF, LOC, SEEK function and SEEK statement.
+int32_t end_of_file(int32_t n);
+int64_t length_of_file(int32_t n);
+int64_t file_location(int32_t n);
+int64_t seek_position(int32_t n);
+void seek_to(int32_t n, int64_t p);
+
+// KILL, NAME, CHDIR, MKDIR, RMDIR, FILES and the existence tests.
+void kill_files(const BasicString* pattern);
+void rename_file(const BasicString* old_name, const BasicString* new_name);
+void change_directory(const BasicString* path);
+void make_directory(const BasicString* path);
+void remove_directory(const BasicString* path);
+void list_files(const BasicString* pattern, int32_t given);
+int32_t file_exists(const BasicString* name);
+int32_t directory_exists(const BasicString* name);

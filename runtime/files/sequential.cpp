@@ -1,0 +1,450 @@
+// PRINT #, INPUT #, LINE INPUT #, EOF, LOF, LOC and SEEK.
+#include <cstring>
+#include <string>
+
+#include "runtime/core/errors.h"
+#include "runtime/core/state.h"
+#include "runtime/files/file_layer.h"
+#include "runtime/files/files.h"
+#include "runtime/network/network_files.h"
+#include "runtime/values/basic_string.h"
+#include "runtime/values/number_input.h"
+
+namespace {
+
+bool pending() { return pending_error.load(std::memory_order_relaxed) != 0; }
+
+constexpr int32_t END_OF_DATA = -1, READ_FAILED = -2;
+
+// One byte at the position; Ctrl+Z ends the file and stays unread.
+int32_t read_byte(int32_t index) {
+    FileRecord& r = file_record(index);
+    const uint8_t* p;
+    int64_t n;
+    if (!r.buffer_dirty && r.position >= r.buffer_start && r.position < r.buffer_start + r.buffer_length) {
+        p = r.buffer + (r.position - r.buffer_start);
+        n = 1;
+    } else {
+        n = file_peek(index, &p);
+    }
+    FileRecord& f = file_record(index);
+    if (n < 0) {
+        raise_transfer_error(n);
+        return READ_FAILED;
+    }
+    if (n == 0 || *p == 26) {
+        f.at_end = 1;
+        return END_OF_DATA;
+    }
+    ++f.position;
+    f.at_end = 0;
+    return *p;
+}
+
+void put_back(int32_t index) { --file_record(index).position; }
+
+void finish_line_end(int32_t index, int32_t b) {
+    int32_t c = read_byte(index);
+    if (c < 0) return;
+    if ((b == 13 && c == 10) || (b == 10 && c == 13)) {
+        if (read_byte(index) < 0) return;
+    }
+    put_back(index);
+}
+
+void skip_after_number(int32_t index, int32_t b) {
+    for (;;) {
+        if (b == 13 || b == 10) {
+            finish_line_end(index, b);
+            return;
+        }
+        if (b == ',' || b < 0) return;
+        if (b == ' ') {
+            int32_t c = read_byte(index);
+            if (c == 13 || c == 10 || c == ' ' || c == ',') {
+                b = c;
+                continue;
+            }
+            if (c >= 0) put_back(index);
+            return;
+        }
+        b = read_byte(index);
+    }
+}
+
+// The checks of every INPUT operation: the record index, or -1.
+int32_t input_file(int32_t n) {
+    int32_t index = file_number_record(n);
+    if (index < 0) {
+        raise_error(52);
+        return -1;
+    }
+    const FileRecord& r = file_record(index);
+    if (r.mode != FILE_INPUT) {
+        raise_error(54);
+        return -1;
+    }
+    if (!r.can_read) {
+        raise_error(75);
+        return -1;
+    }
+    return index;
+}
+
+// Result 0 number, 1 too long, 2 end of file first, 3 error raised.
+int32_t scan_number(int32_t index, ScannedNumber& number) {
+    number.count = 0;
+    number.exponent = 0;
+    number.negative = false;
+    number.radix = 0;
+    int32_t b;
+    do b = read_byte(index);
+    while (b == ' ');
+    if (b == END_OF_DATA) return 2;
+    if (b == READ_FAILED) return 3;
+    bool too_long = false;
+    if (b == '&') {
+        b = read_byte(index);
+        int radix = (b == 'H' || b == 'h') ? 1 : (b == 'O' || b == 'o') ? 2 : 0;
+        if (radix) {
+            for (;;) {
+                b = read_byte(index);
+                bool digit = radix == 1 ? (b >= '0' && b <= '9') || ((b | 32) >= 'a' && (b | 32) <= 'f')
+                                        : b >= '0' && b <= '7';
+                if (!digit) break;
+                if (!scanned_add_digit(number, char(b))) too_long = true;
+                number.radix = uint8_t(radix);
+            }
+        }
+    } else {
+        enum { START, INTEGER, FRACTION, LETTER, EXPONENT } state = START;
+        bool point = false, letter = false, exponent_negative = false;
+        int64_t exponent = 0;
+        int exponent_digits = 0;
+        for (;; b = read_byte(index)) {
+            if (b == '-' || b == '+') {
+                if (state == START) {
+                    number.negative = b == '-';
+                    state = INTEGER;
+                } else if (state == LETTER) {
+                    exponent_negative = b == '-';
+                    state = EXPONENT;
+                } else {
+                    break;
+                }
+            } else if (b >= '0' && b <= '9') {
+                if (state == START || state == INTEGER) {
+                    state = INTEGER;
+                    if (number.count || b != '0') {
+                        if (!scanned_add_digit(number, char(b))) too_long = true;
+                        else if (number.count > 1) ++number.exponent;
+                    }
+                } else if (state == FRACTION) {
+                    if (!number.count && b == '0') --number.exponent;
+                    else if (!scanned_add_digit(number, char(b))) too_long = true;
+                } else {
+                    state = EXPONENT;
+                    if (exponent_digits || b != '0') {
+                        if (exponent_digits == 18) too_long = true;
+                        else exponent = exponent * 10 + (b - '0'), ++exponent_digits;
+                    }
+                }
+            } else if (b == '.') {
+                if (point || letter) break;
+                point = true;
+                if (!number.count) number.exponent = -1;
+                state = FRACTION;
+            } else if (b == 'D' || b == 'E' || b == 'd' || b == 'e') {
+                if (letter) break;
+                letter = true;
+                state = LETTER;
+            } else {
+                break;
+            }
+        }
+        number.exponent += exponent_negative ? -exponent : exponent;
+    }
+    if (b == READ_FAILED) return 3;
+    if (!number.count) {
+        number.exponent = 0;
+        number.negative = false;
+    }
+    skip_after_number(index, b);
+    if (pending() && !too_long) return 3;
+    return too_long ? 1 : 0;
+}
+
+// scan_number and its errors: true with a number to convert.
+bool scan_for_input(int32_t n, ScannedNumber& number) {
+    if (pending()) return false;
+    if (n < 0) {
+        raise_error(258);
+        return false;
+    }
+    int32_t index = input_file(n);
+    if (index < 0) return false;
+    switch (scan_number(index, number)) {
+    case 1: raise_error(6); return false;
+    case 2: raise_error(62); return false;
+    case 3: return false;
+    default: return true;
+    }
+}
+
+// Through a constant over the text: the variable takes the bytes in its
+// own room when they fit, without a new string in the pool.
+void assign_bytes(BasicString* variable, const std::string& text) {
+    string_assign(variable, string_literal(text.data(), int32_t(text.size())));
+}
+
+std::string scratch;
+
+}  // namespace
+
+void print_to_file(int32_t n, const BasicString* text, int32_t space, int32_t zone, int32_t line) {
+    if (pending() || n < 0) return;
+    int32_t index = file_number_record(n);
+    if (index < 0) {
+        raise_error(52);
+        return;
+    }
+    FileRecord& r = file_record(index);
+    if (r.mode != FILE_OUTPUT) {
+        raise_error(54);
+        return;
+    }
+    if (!r.can_write) {
+        raise_error(75);
+        return;
+    }
+    int64_t result = file_write(index, -1, text->chars, text->length);
+    if (result) {
+        raise_transfer_error(result);
+        return;
+    }
+    FileRecord& f = file_record(index);
+    for (int32_t i = 0; i < text->length; ++i) {
+        uint8_t c = text->chars[i];
+        if (c == 13) f.column = 1;
+        else if (c != 10) ++f.column;
+    }
+    int64_t pad = 0;
+    if (space) ++pad;
+    if (zone) {
+        ++pad;
+        int64_t r14 = (f.column + pad - 1) % 14;
+        if (r14 < 0) r14 += 14;
+        if (r14) pad += 14 - r14;
+    }
+    if (pad) {
+        static const char spaces[16] = "               ";
+        f.column += pad;
+        if ((result = file_write(index, -1, spaces, pad))) {
+            raise_transfer_error(result);
+            return;
+        }
+    }
+    if (line) {
+        file_record(index).column = 1;
+        if ((result = file_write(index, -1, "\r\n", 2))) raise_transfer_error(result);
+    }
+}
+
+void input_string(int32_t n, BasicString* variable) {
+    if (pending() || n < 0) return;
+    int32_t index = input_file(n);
+    if (index < 0) return;
+    int32_t b;
+    do b = read_byte(index);
+    while (b == ' ' || b == '\t');
+    if (b == END_OF_DATA) {
+        string_assign(variable, string_new(0, 1));
+        raise_error(62);
+        return;
+    }
+    if (b == READ_FAILED) return;
+    scratch.clear();
+    if (b == '"') {
+        while ((b = read_byte(index)) >= 0 && b != '"') scratch += char(b);
+        if (b == '"') {
+            do b = read_byte(index);
+            while (b >= 0 && b != 13 && b != 10 && b != ',');
+        }
+    } else {
+        while (b >= 0 && b != 13 && b != 10 && b != ',') {
+            scratch += char(b);
+            b = read_byte(index);
+        }
+        while (!scratch.empty() && (scratch.back() == ' ' || scratch.back() == '\t')) scratch.pop_back();
+    }
+    if (b == READ_FAILED) return;
+    if (b == 13 || b == 10) finish_line_end(index, b);
+    assign_bytes(variable, scratch);
+}
+
+void line_input(int32_t n, BasicString* variable) {
+    if (pending()) return;
+    if (n < 0) {
+        raise_error(52);
+        return;
+    }
+    int32_t index = input_file(n);
+    if (index < 0) return;
+    scratch.clear();
+    int32_t end = END_OF_DATA;
+    for (bool first = true;; first = false) {
+        const uint8_t* p;
+        int64_t count = file_peek(index, &p);
+        FileRecord& r = file_record(index);
+        if (count < 0) {
+            raise_transfer_error(count);
+            return;
+        }
+        if (count == 0 || p[0] == 26) {
+            r.at_end = 1;
+            if (first) {
+                string_assign(variable, string_new(0, 1));
+                raise_error(62);
+                return;
+            }
+            break;
+        }
+        // strcspn scans fast; a zero byte in the text stops it early.
+        int64_t i = 0;
+        for (;;) {
+            i += int64_t(std::strcspn(reinterpret_cast<const char*>(p + i), "\r\n\x1a"));
+            if (i >= count || p[i] != 0) break;
+            ++i;
+        }
+        if (i > count) i = count;
+        scratch.append(reinterpret_cast<const char*>(p), size_t(i));
+        file_advance(r, uint64_t(i));
+        r.at_end = 0;
+        if (i < count) {
+            if (p[i] == 26) {
+                r.at_end = 1;
+                break;
+            }
+            end = p[i];
+            file_advance(r, 1);
+            break;
+        }
+    }
+    if (end >= 0) finish_line_end(index, end);
+    assign_bytes(variable, scratch);
+}
+
+long double input_number(int32_t n, uint32_t type_word) {
+    ScannedNumber number;
+    if (!scan_for_input(n, number)) return 0;
+    long double value;
+    if (!number_for_type(number, type_word, &value)) {
+        raise_error(6);
+        return 0;
+    }
+    return value;
+}
+
+int64_t input_integer64(int32_t n) {
+    ScannedNumber number;
+    if (!scan_for_input(n, number)) return 0;
+    int64_t value;
+    if (!number_to_integer64(number, &value)) {
+        raise_error(6);
+        return 0;
+    }
+    return value;
+}
+
+uint64_t input_unsigned64(int32_t n) {
+    ScannedNumber number;
+    if (!scan_for_input(n, number)) return 0;
+    uint64_t value;
+    if (!number_to_unsigned64(number, &value)) {
+        raise_error(6);
+        return 0;
+    }
+    return value;
+}
+
+int32_t end_of_file(int32_t n) {
+    if (n < 0) return network_end_of_file(n);
+    int32_t index = file_number_record(n);
+    if (index < 0) {
+        raise_error(52);
+        return 0;
+    }
+    FileRecord& r = file_record(index);
+    if (r.mode == FILE_INPUT) {
+        // The size is asked for only when the position has reached the one
+        // last seen: an INPUT file does not shrink under its reader's feet
+        // except by another program, and then the next read finds the end.
+        if (r.position >= r.size_hint) {
+            int64_t size = file_size(index);
+            if (size >= 0 && file_record(index).position >= uint64_t(size)) return -1;
+        }
+    }
+    return file_record(index).at_end ? -1 : 0;
+}
+
+int64_t length_of_file(int32_t n) {
+    if (n < 0) return network_length(n);
+    int32_t index = file_number_record(n);
+    if (index < 0) {
+        raise_error(52);
+        return 0;
+    }
+    int64_t size = file_size(index);
+    if (size < 0) {
+        raise_transfer_error(size);
+        return 0;
+    }
+    return size;
+}
+
+int64_t file_location(int32_t n) {
+    int32_t index = file_number_record(n);
+    if (index < 0) {
+        raise_error(52);
+        return 0;
+    }
+    const FileRecord& r = file_record(index);
+    if (r.mode == FILE_RANDOM) return int64_t(r.position / r.record_length + 1);
+    if (r.mode == FILE_BINARY) return int64_t(r.position);
+    return r.position == 0 ? 1 : int64_t((r.position - 1) / 128 + 1);
+}
+
+int64_t seek_position(int32_t n) {
+    int32_t index = file_number_record(n);
+    if (index < 0) {
+        raise_error(52);
+        return 0;
+    }
+    const FileRecord& r = file_record(index);
+    if (r.mode == FILE_RANDOM) return int64_t(r.position / r.record_length + 1);
+    return int64_t(r.position + 1);
+}
+
+void seek_to(int32_t n, int64_t p) {
+    if (pending()) return;
+    int32_t index = file_number_record(n);
+    if (index < 0) {
+        raise_error(52);
+        return;
+    }
+    const FileRecord& r = file_record(index);
+    if (p < 1) {
+        raise_error(63);
+        return;
+    }
+    int64_t at = p - 1;
+    if (r.mode == FILE_RANDOM && __builtin_mul_overflow(p - 1, int64_t(r.record_length), &at)) {
+        raise_error(63);
+        return;
+    }
+    int64_t result = file_seek(index, at);
+    if (result == FILE_NEGATIVE) raise_error(5);
+    else if (result == FILE_NO_ACCESS) raise_error(54);
+    else if (result == FILE_NOT_OPEN) raise_error(258);
+    else if (result) raise_error(75);
+}

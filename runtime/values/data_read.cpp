@@ -1,0 +1,183 @@
+// READ and DATA: strings, quoted or not, and numbers with the syntax of
+// INPUT # held to strict item boundaries.
+#include "runtime/values/data_read.h"
+
+#include "runtime/core/errors.h"
+#include "runtime/core/state.h"
+#include "runtime/values/basic_string.h"
+
+namespace {
+
+bool pending() { return pending_error.load(std::memory_order_relaxed) != 0; }
+
+enum class Scan { number, syntax, overflow };
+
+bool hex_digit(uint8_t c) { return (c >= '0' && c <= '9') || ((c | 32) >= 'a' && (c | 32) <= 'f'); }
+
+// Scans the item at *at; on a number, *at is past the item and its comma.
+Scan scan_item(const uint8_t* text, int32_t* at, int32_t length, ScannedNumber& n) {
+    n.count = 0;
+    n.exponent = 0;
+    n.negative = false;
+    n.radix = 0;
+    int32_t i = *at;
+    bool too_long = false;
+    auto item_end = [&](int32_t k) { return k >= length || text[k] == ','; };
+    if (i < length && text[i] == '&') {
+        ++i;
+        if (!item_end(i)) {
+            uint8_t kind = text[i] | 32;
+            if (kind != 'h' && kind != 'o') return Scan::syntax;
+            ++i;
+            for (; !item_end(i); ++i) {
+                uint8_t c = text[i];
+                if (kind == 'h' ? !hex_digit(c) : !(c >= '0' && c <= '7')) return Scan::syntax;
+                if (!scanned_add_digit(n, char(c))) too_long = true;
+                n.radix = kind == 'h' ? 1 : 2;
+            }
+        }
+    } else {
+        enum { START, INTEGER, FRACTION, LETTER, EXPONENT } state = START;
+        bool point = false, letter = false, exponent_negative = false;
+        int64_t exponent = 0;
+        int exponent_digits = 0;
+        for (; !item_end(i); ++i) {
+            uint8_t b = text[i];
+            if (b == '-' || b == '+') {
+                if (state == START) {
+                    n.negative = b == '-';
+                    state = INTEGER;
+                } else if (state == LETTER) {
+                    exponent_negative = b == '-';
+                    state = EXPONENT;
+                } else {
+                    return Scan::syntax;
+                }
+            } else if (b >= '0' && b <= '9') {
+                if (state == START || state == INTEGER) {
+                    state = INTEGER;
+                    if (n.count || b != '0') {
+                        if (!scanned_add_digit(n, char(b))) too_long = true;
+                        else if (n.count > 1) ++n.exponent;
+                    }
+                } else if (state == FRACTION) {
+                    if (!n.count && b == '0') --n.exponent;
+                    else if (!scanned_add_digit(n, char(b))) too_long = true;
+                } else {
+                    state = EXPONENT;
+                    if (exponent_digits || b != '0') {
+                        if (exponent_digits == 18) too_long = true;
+                        else exponent = exponent * 10 + (b - '0'), ++exponent_digits;
+                    }
+                }
+            } else if (b == '.') {
+                if (point || letter) return Scan::syntax;
+                point = true;
+                if (!n.count) n.exponent = -1;
+                state = FRACTION;
+            } else if (b == 'D' || b == 'E' || b == 'd' || b == 'e') {
+                if (letter) return Scan::syntax;
+                letter = true;
+                state = LETTER;
+            } else {
+                return Scan::syntax;
+            }
+        }
+        n.exponent += exponent_negative ? -exponent : exponent;
+    }
+    if (!n.count) {
+        n.exponent = 0;
+        n.negative = false;
+    }
+    if (too_long) return Scan::overflow;
+    *at = i < length ? i + 1 : i;
+    return Scan::number;
+}
+
+// The shared steps of the numeric READs: true with a number to convert.
+bool read_item(const uint8_t* text, int32_t* position, int32_t length, ScannedNumber& n) {
+    if (pending()) return false;
+    if (*position < 0 || *position >= length) {
+        raise_error(4);
+        return false;
+    }
+    int32_t at = *position;
+    switch (scan_item(text, &at, length, n)) {
+    case Scan::syntax: raise_error(2); return false;
+    case Scan::overflow: raise_error(6); return false;
+    case Scan::number: break;
+    }
+    *position = at;
+    return true;
+}
+
+}  // namespace
+
+void read_string(const uint8_t* text, int32_t* position, int32_t length, BasicString* variable) {
+    if (pending()) return;
+    int32_t i = *position;
+    if (i < 0 || i >= length) {
+        raise_error(4);
+        string_assign(variable, string_new(0, 1));
+        return;
+    }
+    int32_t start = i, stop;
+    if (text[i] == '"') {
+        start = ++i;
+        while (i < length && text[i] != '"') ++i;
+        stop = i;
+        if (i < length) {
+            ++i;  // the closing quote
+            if (i < length && text[i] != ',') {
+                *position = i;
+                raise_error(4);
+                string_assign(variable, string_new(0, 1));
+                return;
+            }
+        }
+    } else {
+        while (i < length && text[i] != ',') ++i;
+        stop = i;
+    }
+    *position = i < length ? i + 1 : i;
+    string_assign(variable, string_from_bytes(text + start, stop - start));
+}
+
+long double read_number(const uint8_t* text, int32_t* position, int32_t length, uint32_t type_word) {
+    ScannedNumber n;
+    int32_t start = *position;
+    if (!read_item(text, position, length, n)) return 0;
+    long double value;
+    if (!number_for_type(n, type_word, &value)) {
+        *position = start;
+        raise_error(6);
+        return 0;
+    }
+    return value;
+}
+
+int64_t read_integer64(const uint8_t* text, int32_t* position, int32_t length) {
+    ScannedNumber n;
+    int32_t start = *position;
+    if (!read_item(text, position, length, n)) return 0;
+    int64_t value;
+    if (!number_to_integer64(n, &value)) {
+        *position = start;
+        raise_error(6);
+        return 0;
+    }
+    return value;
+}
+
+uint64_t read_unsigned64(const uint8_t* text, int32_t* position, int32_t length) {
+    ScannedNumber n;
+    int32_t start = *position;
+    if (!read_item(text, position, length, n)) return 0;
+    uint64_t value;
+    if (!number_to_unsigned64(n, &value)) {
+        *position = start;
+        raise_error(6);
+        return 0;
+    }
+    return value;
+}

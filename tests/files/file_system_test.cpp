@@ -1,0 +1,187 @@
+// KILL, NAME, CHDIR, MKDIR, RMDIR, FILES and the existence tests.
+#include <algorithm>
+#include <vector>
+
+#include "files_fixture.h"
+#include "tests/screen/fixture.h"
+
+namespace {
+
+class FileSystem : public FilesTest {
+protected:
+    void SetUp() override {
+        FilesTest::SetUp();
+        fresh_screen(0);
+    }
+    // The text rows of the screen, trailing blanks cut, up to the last
+    // row that holds anything.
+    std::vector<std::string> rows() {
+        std::vector<std::string> all;
+        for (int32_t r = 1; r <= 25; ++r) {
+            std::string row = row_text(write_image, r);
+            row.erase(row.find_last_not_of(' ') + 1);
+            all.push_back(row);
+        }
+        while (!all.empty() && all.back().empty()) all.pop_back();
+        return all;
+    }
+};
+
+TEST_F(FileSystem, KillByPattern) {
+    spit("a.txt", "1");
+    spit("b.txt", "2");
+    spit("c.dat", "3");
+    mkdir("d.txt", 0777);
+    kill_files(text("*.txt"));
+    EXPECT_EQ(error(), 0) << "the folder among the matches is passed over";
+    EXPECT_EQ(access("a.txt", F_OK), -1);
+    EXPECT_EQ(access("b.txt", F_OK), -1);
+    EXPECT_EQ(access("c.dat", F_OK), 0);
+    EXPECT_EQ(directory_exists(text("d.txt")), -1);
+    kill_files(text("d.*"));
+    EXPECT_EQ(error(), 53) << "only a folder matches";
+    kill_files(text("nothing*"));
+    EXPECT_EQ(error(), 53);
+    mkdir("sub", 0777);
+    spit("sub/x1", "");
+    spit("sub/x22", "");
+    kill_files(text("sub\\x?"));
+    EXPECT_EQ(error(), 0);
+    EXPECT_EQ(access("sub/x1", F_OK), -1);
+    EXPECT_EQ(access("sub/x22", F_OK), 0) << "? is one byte";
+    spit("[1].txt", "");
+    kill_files(text("[1].txt"));
+    EXPECT_EQ(error(), 0) << "brackets are ordinary bytes";
+}
+
+TEST_F(FileSystem, KillOfAnOpenFileIsRefused) {
+    open_as("busy", OUTPUT, 1);
+    kill_files(text("busy"));
+    EXPECT_EQ(error(), 55);
+    EXPECT_EQ(access("busy", F_OK), 0);
+}
+
+TEST_F(FileSystem, NameAndFolderErrors) {
+    spit("old", "x");
+    rename_file(text("old"), text("new"));
+    EXPECT_EQ(error(), 0);
+    EXPECT_EQ(slurp("new"), "x");
+    rename_file(text("old"), text("other"));
+    EXPECT_EQ(error(), 53);
+    mkdir("dir", 0777);
+    rename_file(text("dir"), text("dir/inside"));
+    EXPECT_EQ(error(), 64) << "a folder into itself";
+    rename_file(text("new"), text("nowhere/new"));
+    EXPECT_EQ(error(), 53);
+
+    make_directory(text("dir"));
+    EXPECT_EQ(error(), 75);
+    make_directory(text("no/such"));
+    EXPECT_EQ(error(), 76);
+    spit("dir/f", "");
+    remove_directory(text("dir"));
+    EXPECT_EQ(error(), 75);
+    remove_directory(text("missing"));
+    EXPECT_EQ(error(), 76);
+    change_directory(text("missing"));
+    EXPECT_EQ(error(), 76);
+    make_directory(text("made"));
+    change_directory(text("made"));
+    EXPECT_EQ(error(), 0);
+    change_directory(text(".."));
+    remove_directory(text("made"));
+    EXPECT_EQ(error(), 0);
+    EXPECT_EQ(directory_exists(text("made")), 0);
+}
+
+TEST_F(FileSystem, Existence) {
+    spit("f", "");
+    mkdir("d", 0777);
+    struct Case {
+        const char* name;
+        int32_t file, directory;
+    } cases[] = {{"f", -1, 0}, {"d", 0, -1}, {"d\\", 0, -1}, {"missing", 0, 0}, {".", 0, -1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(file_exists(text(c.name)), c.file) << c.name;
+        EXPECT_EQ(directory_exists(text(c.name)), c.directory) << c.name;
+    }
+    EXPECT_EQ(file_exists(text(std::string("f\0x", 3))), 0);
+}
+
+TEST_F(FileSystem, BadNames) {
+    // Every byte value in a name: the layer opens exactly that name or
+    // nothing, and never another file.
+    for (int b = 1; b < 256; ++b) {
+        if (b == '/' || b == '\\' || b == '*' || b == '?') continue;
+        std::string name = "n" + std::string(1, char(b));
+        open_as(name, OUTPUT, 1);
+        int32_t e = error();
+        close_file(1, 1);
+        if (e == 0) {
+            EXPECT_EQ(file_exists(text(name)), -1) << b;
+            kill_files(text(name));
+            EXPECT_EQ(error(), 0) << b;
+        }
+    }
+    std::vector<PlatformDirectoryEntry> left;
+    int32_t ignored;
+    platform_find_files("*", &left, &ignored);
+    EXPECT_EQ(left.size(), 2u) << "only . and .. remain";
+    open_as(std::string(5000, 'L'), OUTPUT, 1);
+    EXPECT_NE(error(), 0);
+    open_as("../" + folder.substr(folder.rfind('/') + 1) + "/up", OUTPUT, 1);
+    EXPECT_EQ(error(), 0);
+    close_file(1, 1);
+    open_as(folder + "/abs", OUTPUT, 1);
+    EXPECT_EQ(error(), 0);
+    close_file(1, 1);
+    EXPECT_EQ(file_exists(text("up")), -1);
+    EXPECT_EQ(file_exists(text("abs")), -1);
+}
+
+TEST_F(FileSystem, FilesLayoutAndFreeSpace) {
+    spit("NAME.TXT", "");
+    spit("AB.C", "");
+    mkdir("SUB", 0777);
+    spit("SUB/INNER.BAS", "");
+    list_files(text(""), 0);
+    EXPECT_EQ(error(), 0);
+    std::vector<std::string> screen = rows();
+    ASSERT_GE(screen.size(), 3u);
+    EXPECT_EQ(screen[0], folder) << "the current directory, as it is";
+    std::string entries;
+    for (size_t i = 1; i + 1 < screen.size(); ++i) entries += screen[i] + "\n";
+    auto has = [&](const std::string& cell) { return entries.find(cell) != std::string::npos; };
+    EXPECT_TRUE(has("NAME    .TXT")) << entries;
+    EXPECT_TRUE(has("AB      .C")) << entries;
+    EXPECT_TRUE(has("SUB         <DIR>")) << entries;
+    EXPECT_TRUE(has(".           <DIR>")) << entries;
+    EXPECT_TRUE(has("..          <DIR>")) << entries;
+    // Five entries of 18 columns: four on the first row, one on the next,
+    // then the free-space line (trailing blanks are cut from the rows).
+    EXPECT_EQ(screen.size(), 4u);
+    EXPECT_EQ(screen[1].size(), 4u * 18 - 1);
+    std::string last = screen.back();
+    ASSERT_GT(last.size(), 12u);
+    EXPECT_EQ(last.substr(last.size() - 11), " Bytes free");
+    EXPECT_EQ(last[0], ' ');
+    long long free = std::stoll(last.substr(1, last.size() - 12));
+    EXPECT_EQ(free, platform_free_space("."));
+}
+
+TEST_F(FileSystem, FilesOfAFolderAndErrors) {
+    mkdir("SUB", 0777);
+    spit("SUB/INNER.BAS", "");
+    list_files(text("SUB\\"), 1);
+    EXPECT_EQ(error(), 0);
+    std::vector<std::string> screen = rows();
+    ASSERT_EQ(screen.size(), 3u);
+    EXPECT_NE(screen[1].find("INNER   .BAS      "), std::string::npos) << screen[1];
+    fresh_screen(0);
+    list_files(text("*.none"), 1);
+    EXPECT_EQ(error(), 53);
+    list_files(text("nowhere\\*"), 1);
+    EXPECT_EQ(error(), 53);
+}
+
+}  // namespace

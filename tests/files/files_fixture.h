@@ -1,0 +1,87 @@
+// A fresh temporary folder as the current directory, a fresh string store
+// and error state, and no open files, per test.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "runtime/core/memory.h"
+#include "runtime/core/startup_hooks.h"
+#include "runtime/core/state.h"
+#include "platform/files.h"
+#include "runtime/files/files.h"
+#include "runtime/values/basic_string.h"
+
+inline BasicString* text(const std::string& t) { return string_literal(t.data(), int32_t(t.size())); }
+
+inline std::string value_of(const BasicString* s) {
+    return std::string(reinterpret_cast<const char*>(s->chars), size_t(s->length));
+}
+
+inline std::string slurp(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+inline void spit(const std::string& name, const std::string& bytes) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Mode, access and lock codes of OPEN.
+enum { RANDOM = 1, BINARY = 2, INPUT = 3, OUTPUT = 4, APPEND = 5 };
+enum { LOCK_SHARED = 1, LOCK_READ_WRITE = 2, LOCK_READ = 3, LOCK_WRITE = 4 };
+
+inline void open_as(const std::string& name, int32_t mode, int32_t n, int64_t len = -1, int32_t access = 0,
+                    int32_t lock = 0) {
+    open_file(text(name), mode, access, lock, n, len, len != -1);
+}
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static bool started = false;
+        if (!started) {
+            started = true;
+            memory_startup();
+        }
+        string_store_reset();
+        strings_startup();
+        char pattern[] = "/tmp/ferix-files-XXXXXX";
+        char* made = mkdtemp(pattern);
+        ASSERT_NE(made, nullptr);
+        folder = made;
+        getcwd(previous, sizeof previous);
+        ASSERT_EQ(chdir(folder.c_str()), 0);
+        clear();
+    }
+    void TearDown() override {
+        clear();
+        close_all_files();
+        if (chdir(previous) != 0) {}
+        std::string command = "rm -rf '" + folder + "'";
+        if (std::system(command.c_str()) != 0) {}
+    }
+    void clear() {
+        pending_error = 0;
+        check_pending = 0;
+    }
+    // The pending error, cleared for the next statement.
+    int32_t error() {
+        int32_t e = pending_error.load();
+        clear();
+        return e;
+    }
+    std::string folder;
+    char previous[4096] = {};
+};
