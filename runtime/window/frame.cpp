@@ -107,15 +107,15 @@ void publish() {
 // a page's cells or pixels, so that the thread checker can be told exactly
 // which reads are meant to race (tests/tsan.supp names them).
 
-[[gnu::noinline]] void read_page_cells(uint8_t* out, const uint8_t* page, size_t bytes) {
+[[gnu::noipa]] void read_page_cells(uint8_t* out, const uint8_t* page, size_t bytes) {
     std::memcpy(out, page, bytes);
 }
 
-[[gnu::noinline]] void read_page_pixels(uint32_t* out, const uint8_t* page, size_t bytes) {
+[[gnu::noipa]] void read_page_pixels(uint32_t* out, const uint8_t* page, size_t bytes) {
     std::memcpy(out, page, bytes);
 }
 
-[[gnu::noinline]] bool page_row_differs(const uint8_t* copy, const uint8_t* page, size_t bytes) {
+[[gnu::noipa]] bool page_row_differs(const uint8_t* copy, const uint8_t* page, size_t bytes) {
     return std::memcmp(copy, page, bytes) != 0;
 }
 
@@ -225,7 +225,7 @@ bool build_text(const FrameSource& s) {
 
 // Sixteen colours: four byte shuffles give the blue, green, red and alpha
 // bytes of sixteen pixels at once.
-[[gnu::noinline]] __attribute__((target("ssse3"))) void convert_16_colours(const uint8_t* indices, uint8_t* copy, size_t count,
+[[gnu::noipa]] __attribute__((target("ssse3"))) void convert_16_colours(const uint8_t* indices, uint8_t* copy, size_t count,
                                                          const uint32_t* palette, int32_t bits, uint32_t* out) {
     uint8_t mask = uint8_t((1u << bits) - 1);
     alignas(16) uint8_t planes[4][16] = {};
@@ -256,7 +256,7 @@ bool build_text(const FrameSource& s) {
     _mm_sfence();
 }
 
-[[gnu::noinline]] void convert_palette(const uint8_t* indices, uint8_t* copy, size_t count, const uint32_t* palette, int32_t bits,
+[[gnu::noipa]] void convert_palette(const uint8_t* indices, uint8_t* copy, size_t count, const uint32_t* palette, int32_t bits,
                      uint32_t* out) {
     if (bits <= 4 && __builtin_cpu_supports("ssse3")) return convert_16_colours(indices, copy, count, palette, bits, out);
     uint32_t mask = bits >= 8 ? 0xFF : (1u << bits) - 1;

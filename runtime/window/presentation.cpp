@@ -10,7 +10,7 @@
 
 // The text cursor, which the program moves while the builder reads it (a
 // frame may show it half moved; tests/tsan.supp names this reader).
-[[gnu::noinline]] static void read_page_cursor(const ImageRecord* image, FrameSource* s) {
+[[gnu::noipa]] static void read_page_cursor(const ImageRecord* image, FrameSource* s) {
     s->cursor_column = image->cursor_column;
     s->cursor_row = image->cursor_row;
     s->cursor_visible = image->cursor_visible;

@@ -192,12 +192,14 @@ bool reading() {
 }
 
 void wait_for_introduction() {
-    for (int i = 0; i < 1000; ++i) {
+    // Start-up waits for a second boundary; a loaded machine (or a
+    // sanitizer) takes a while longer.
+    for (int i = 0; i < 3000; ++i) {
         bool shown = false;
         for (const auto& p : printed()) shown |= p.text == "What could possibly go wrong?";
         if (shown) {
             // ... and shown in a frame.
-            for (int j = 0; j < 1000; ++j) {
+            for (int j = 0; j < 3000; ++j) {
                 for (const auto& line : rows())
                     if (line.find("What could possibly go wrong?") != std::string::npos) return;
                 pause_ms(10);
