@@ -164,7 +164,8 @@ int32_t peek(int32_t offset) {
         raise_error(6);
         return 0;
     }
-    return ConventionalMemory[segment_base + (static_cast<uint32_t>(offset) & 0xFFFF)];
+    uint32_t address = segment_base + (static_cast<uint32_t>(offset) & 0xFFFF);
+    return in_bios_area(address) ? bios_load_byte(address) : ConventionalMemory[address];
 }
 
 void poke(int32_t offset, int32_t value) {
@@ -173,16 +174,33 @@ void poke(int32_t offset, int32_t value) {
         raise_error(6);
         return;
     }
-    ConventionalMemory[segment_base + (static_cast<uint32_t>(offset) & 0xFFFF)] =
-        static_cast<uint8_t>(value);
+    uint32_t address = segment_base + (static_cast<uint32_t>(offset) & 0xFFFF);
+    if (in_bios_area(address))
+        bios_store_byte(address, static_cast<uint8_t>(value));
+    else
+        ConventionalMemory[address] = static_cast<uint8_t>(value);
 }
 
 // ------------------------------------------------------------ shared copies
 
-namespace {
+uint8_t bios_load_byte(uint32_t offset) {
+    if (offset < BIOS_WORDS_START || offset >= BIOS_WORDS_END) return bios_byte(offset).load();
+    uint32_t word = offset & ~1u;
+    return static_cast<uint8_t>(bios_word(word).load() >> (8 * (offset - word)));
+}
 
-constexpr uint32_t BIOS_AREA_START = 0x400;
-constexpr uint32_t BIOS_AREA_END = 0x500;
+void bios_store_byte(uint32_t offset, uint8_t value) {
+    if (offset < BIOS_WORDS_START || offset >= BIOS_WORDS_END) return bios_byte(offset).store(value);
+    uint32_t word = offset & ~1u;
+    int shift = 8 * static_cast<int>(offset - word);
+    std::atomic_ref<uint16_t> shared = bios_word(word);
+    uint16_t old = shared.load();
+    while (!shared.compare_exchange_weak(
+        old, static_cast<uint16_t>((old & ~(0xFF << shift)) | (value << shift)))) {
+    }
+}
+
+namespace {
 
 // The part of [p, p + count) that lies in the BIOS data area, as offsets.
 bool bios_overlap(const void* p, size_t count, uint32_t* first, uint32_t* last) {
@@ -209,9 +227,9 @@ void shared_memory_copy(void* destination, const void* source, size_t count) {
     auto move = [&](size_t i) {
         uint8_t v;
         uint32_t x, y;
-        if (bios_overlap(s + i, 1, &x, &y)) v = bios_byte(x).load(std::memory_order_relaxed);
+        if (bios_overlap(s + i, 1, &x, &y)) v = bios_load_byte(x);
         else v = s[i];
-        if (bios_overlap(d + i, 1, &x, &y)) bios_byte(x).store(v, std::memory_order_relaxed);
+        if (bios_overlap(d + i, 1, &x, &y)) bios_store_byte(x, v);
         else d[i] = v;
     };
     if (d < s) for (size_t i = 0; i < count; ++i) move(i);
@@ -227,7 +245,7 @@ void shared_memory_fill(void* destination, uint8_t value, size_t count) {
     auto* d = static_cast<uint8_t*>(destination);
     const size_t before = (ConventionalMemory + a) - d;
     std::memset(d, value, before);
-    for (uint32_t o = a; o < b; ++o) bios_byte(o).store(value, std::memory_order_relaxed);
+    for (uint32_t o = a; o < b; ++o) bios_store_byte(o, value);
     std::memset(ConventionalMemory + b, value, count - before - (b - a));
 }
 

@@ -7,7 +7,9 @@
 constexpr size_t CONVENTIONAL_MEMORY_SIZE = 1114099;  // 0x10FFF3: FFFF:FFFF plus a dword
 
 // Offset n is the real-mode linear address n. The BIOS data area is shared
-// between threads: touch its bytes there through bios_byte / bios_word.
+// between threads: touch it only through the accessors below (bios_word for
+// head and tail, bios_byte for the byte locations, bios_load_byte /
+// bios_store_byte for any single byte).
 extern uint8_t ConventionalMemory[CONVENTIONAL_MEMORY_SIZE];
 
 inline std::atomic_ref<uint8_t> bios_byte(uint32_t offset) {
@@ -18,10 +20,27 @@ inline std::atomic_ref<uint16_t> bios_word(uint32_t offset) {
     return std::atomic_ref<uint16_t>(*reinterpret_cast<uint16_t*>(&ConventionalMemory[offset]));
 }
 
+// The BIOS data area. Other threads write some of its words (the keyboard
+// callbacks the buffer, the status bytes and the ring; housekeeping the
+// tick count), so every access to it is atomic, and each shared location
+// has one access size: the keyboard buffer's head (0x41A) and tail (0x41C)
+// are 16-bit words, every other location a byte. Code that reads or writes
+// a single byte anywhere in the area (PEEK, POKE, copies) goes through
+// bios_load_byte / bios_store_byte, which read a byte of head or tail out of
+// its word and write it by a compare-exchange on the word.
+constexpr uint32_t BIOS_AREA_START = 0x400;
+constexpr uint32_t BIOS_AREA_END = 0x500;
+constexpr uint32_t BIOS_WORDS_START = 0x41A;  // head and tail
+constexpr uint32_t BIOS_WORDS_END = 0x41E;
+inline bool in_bios_area(uint64_t offset) { return offset >= BIOS_AREA_START && offset < BIOS_AREA_END; }
+uint8_t bios_load_byte(uint32_t offset);
+void bios_store_byte(uint32_t offset, uint8_t value);
+
 // Copies and fills that may touch ConventionalMemory (memory blocks,
 // images in video memory, VARPTR$ references). Bytes of the BIOS data
 // area, which other threads write, are moved through the atomic accessors;
-// everything else is a plain memmove / memset.
+// everything else is a plain memmove / memset. Use these (never memcpy)
+// wherever the range could include offsets 0x400 to 0x4FF.
 void shared_memory_copy(void* destination, const void* source, size_t count);
 void shared_memory_fill(void* destination, uint8_t value, size_t count);
 

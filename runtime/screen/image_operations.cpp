@@ -8,6 +8,7 @@
 #include "runtime/screen/font.h"
 #include "runtime/screen/graphics.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/palette.h"
 
 int32_t printer_width = 80;
 
@@ -197,7 +198,7 @@ int32_t create_image(int32_t width, int32_t height, int32_t mode, int32_t mode_g
     ImageRecord* image = image_at(index);
     if (!mode_given && write_image) {
         if (write_image->palette && image->palette)
-            std::memcpy(image->palette, write_image->palette, 256 * sizeof(uint32_t));
+            copy_palette_entries(image->palette, write_image->palette, 256);
         set_font(write_image->font, -index, 1);
         image->foreground = write_image->foreground;
         image->background = write_image->background;
@@ -237,7 +238,7 @@ int32_t copy_image(int32_t argument, int32_t given) {
         return -1;
     }
     std::memcpy(copy->pixels, source->pixels, pixel_bytes(source));
-    if (copy->palette) std::memcpy(copy->palette, source->palette, 256 * sizeof(uint32_t));
+    if (copy->palette) copy_palette_entries(copy->palette, source->palette, 256);
     copy->image_flags = (source->image_flags & ~(DISPLAY_PAGE | OWNS_PALETTE)) | OWNS_PIXELS |
                         (copy->palette ? OWNS_PALETTE : 0);
     copy->valid = 1;
@@ -313,14 +314,14 @@ static uint32_t* palette_slot(int32_t entry, int32_t argument, int32_t given) {
 uint32_t image_palette_entry(int32_t entry, int32_t argument, int32_t given) {
     if (pending_error.load()) return 0;
     uint32_t* slot = palette_slot(entry, argument, given);
-    return slot ? *slot | 0xFF000000u : 0;
+    return slot ? palette_word(slot, 0).load(std::memory_order_relaxed) | 0xFF000000u : 0;
 }
 
 uint32_t set_image_palette_entry(int32_t entry, uint32_t colour, int32_t argument, int32_t given) {
     if (pending_error.load()) return 0;
     uint32_t* slot = palette_slot(entry, argument, given);
     if (!slot) return 0;
-    *slot = colour;
+    palette_word(slot, 0).store(colour, std::memory_order_relaxed);
     return colour;
 }
 
@@ -367,5 +368,5 @@ void copy_palette(int32_t source, int32_t destination, uint32_t flags) {
     ImageRecord* a = image_at(from);
     ImageRecord* b = image_at(to);
     if (!a->palette || !b->palette) return raise_error(5);
-    std::memmove(b->palette, a->palette, 256 * sizeof(uint32_t));
+    copy_palette_entries(b->palette, a->palette, 256);
 }

@@ -96,33 +96,33 @@ void set_default_palette(ImageRecord* image) {
     if (!palette) return;
     switch (image->mode) {
     case 1:
-        palette[0] = standard_colour(0);
-        palette[1] = standard_colour(3);
-        palette[2] = standard_colour(5);
-        palette[3] = standard_colour(7);
+        store_palette_entry(palette, 0, standard_colour(0));
+        store_palette_entry(palette, 1, standard_colour(3));
+        store_palette_entry(palette, 2, standard_colour(5));
+        store_palette_entry(palette, 3, standard_colour(7));
         break;
     case 2:
     case 11:
-        palette[0] = 0x00000000;
-        palette[1] = 0x00FFFFFF;
+        store_palette_entry(palette, 0, 0x00000000);
+        store_palette_entry(palette, 1, 0x00FFFFFF);
         break;
     case 9: {
         constexpr int ega[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
-        for (int i = 0; i < 16; ++i) palette[i] = EGA_PALETTE_64[ega[i]];
+        for (int i = 0; i < 16; ++i) store_palette_entry(palette, i, EGA_PALETTE_64[ega[i]]);
         break;
     }
     case 10:
-        palette[4] = 0;
-        palette[5] = 4;
-        palette[6] = 6;
-        palette[7] = 8;
+        store_palette_entry(palette, 4, 0);
+        store_palette_entry(palette, 5, 4);
+        store_palette_entry(palette, 6, 6);
+        store_palette_entry(palette, 7, 8);
         break;
     case 13:
     case 256:
-        for (int i = 0; i < 256; ++i) palette[i] = DEFAULT_PALETTE_256[i];
+        for (int i = 0; i < 256; ++i) store_palette_entry(palette, i, DEFAULT_PALETTE_256[i]);
         break;
     default:  // 0, 7, 8, 12
-        for (int i = 0; i < 16; ++i) palette[i] = DEFAULT_PALETTE_256[i];
+        for (int i = 0; i < 16; ++i) store_palette_entry(palette, i, DEFAULT_PALETTE_256[i]);
         break;
     }
 }
@@ -157,12 +157,12 @@ void set_colour(int64_t f, int64_t b, int64_t, uint32_t flags) {
         if (bg) image->background = uint32_t(b & 7);
         break;
     case 1:
-        if (fg) palette[0] = standard_colour(int32_t(f));
+        if (fg) store_palette_entry(palette, 0, standard_colour(int32_t(f)));
         if (bg) {
             bool odd = b & 1;
-            palette[1] = standard_colour(odd ? 3 : 2);
-            palette[2] = standard_colour(odd ? 5 : 4);
-            palette[3] = standard_colour(odd ? 7 : 6);
+            store_palette_entry(palette, 1, standard_colour(odd ? 3 : 2));
+            store_palette_entry(palette, 2, standard_colour(odd ? 5 : 4));
+            store_palette_entry(palette, 3, standard_colour(odd ? 7 : 6));
         }
         break;
     case 2:
@@ -172,9 +172,9 @@ void set_colour(int64_t f, int64_t b, int64_t, uint32_t flags) {
     case 10:
         if (fg) image->foreground = uint32_t(f);
         if (bg) {
-            if (mode == 9) palette[0] = EGA_PALETTE_64[b];
-            else if (mode == 10) palette[4] = uint32_t(b);
-            else palette[0] = standard_colour(int32_t(b));
+            if (mode == 9) store_palette_entry(palette, 0, EGA_PALETTE_64[b]);
+            else if (mode == 10) store_palette_entry(palette, 4, uint32_t(b));
+            else store_palette_entry(palette, 0, standard_colour(int32_t(b)));
         }
         break;
     default:
@@ -207,14 +207,14 @@ void set_palette(int64_t attribute, int64_t colour, int32_t given) {
             raise_error(5);
             return;
         }
-        palette[a] = vga_value_colour(uint32_t(colour));
+        store_palette_entry(palette, a, vga_value_colour(uint32_t(colour)));
         break;
     case 10:
         if (a > 3 || colour < 0 || colour > 8) {
             raise_error(5);
             return;
         }
-        palette[a + 4] = uint32_t(colour);
+        store_palette_entry(palette, a + 4, uint32_t(colour));
         break;
     case 0:
     case 9:
@@ -222,14 +222,14 @@ void set_palette(int64_t attribute, int64_t colour, int32_t given) {
             raise_error(5);
             return;
         }
-        palette[a] = EGA_PALETTE_64[colour];
+        store_palette_entry(palette, a, EGA_PALETTE_64[colour]);
         break;
     default:  // 1, 2, 7, 8
         if ((image->mode == 2 ? a > 1 : a > 15) || colour < 0 || colour > 15) {
             raise_error(5);
             return;
         }
-        palette[a] = standard_colour(int32_t(colour));
+        store_palette_entry(palette, a, standard_colour(int32_t(colour)));
         break;
     }
 }
@@ -329,7 +329,7 @@ int32_t nearest_palette_index(int32_t r, int32_t g, int32_t b, const ImageRecord
     uint32_t last = image->is_text ? 15 : image->colour_mask;
     int32_t best = 0, best_distance = 1000;
     for (uint32_t i = 0; i <= last && i < 256; ++i) {
-        uint32_t c = image->palette[i];
+        uint32_t c = palette_entry(image->palette, int32_t(i));
         int32_t distance = std::abs(r - int32_t(c >> 16 & 255)) +
                            std::abs(g - int32_t(c >> 8 & 255)) + std::abs(b - int32_t(c & 255));
         if (distance < best_distance) {
@@ -378,7 +378,7 @@ static int32_t component_of(uint32_t colour, int32_t argument, int32_t given, in
         return 0;
     }
     if (shift == 24) return int32_t(colour) == image->transparent_colour ? 0 : 255;
-    return int32_t(image->palette[colour] >> shift & 255);
+    return int32_t(palette_entry(image->palette, int32_t(colour)) >> shift & 255);
 }
 
 int32_t alpha_of(uint32_t c, int32_t image, int32_t given) { return component_of(c, image, given, 24); }
@@ -429,8 +429,13 @@ void vga_colour_port_out(int32_t port, int32_t value) {
     }
     if (uint32_t* palette = write_image->palette) {
         int32_t shift = 16 - 8 * dac_write_step;
-        uint32_t& entry = palette[dac_write_index];
-        entry = (entry & ~(255u << shift)) | six_to_eight(uint32_t(value) & 63) << shift;
+        // One component of a word the frame builder may rewrite meanwhile.
+        std::atomic_ref<uint32_t> entry = palette_word(palette, dac_write_index);
+        uint32_t old = entry.load(std::memory_order_relaxed);
+        while (!entry.compare_exchange_weak(old, (old & ~(255u << shift)) |
+                                                     six_to_eight(uint32_t(value) & 63) << shift,
+                                            std::memory_order_relaxed)) {
+        }
     }
     if (++dac_write_step == 3) {
         dac_write_step = 0;
@@ -441,11 +446,24 @@ void vga_colour_port_out(int32_t port, int32_t value) {
 int32_t vga_colour_port_in() {
     uint32_t* palette = write_image->palette;
     if (!palette) return 0;
-    uint32_t component = palette[dac_read_index] >> (16 - 8 * dac_read_step) & 255;
+    uint32_t component = palette_entry(palette, dac_read_index) >> (16 - 8 * dac_read_step) & 255;
     int32_t value = round_even(double(float(component) / 3.984376f - 0.49999991059303284f));
     if (++dac_read_step == 3) {
         dac_read_step = 0;
         dac_read_index = (dac_read_index + 1) & 255;
     }
     return value;
+}
+
+void load_palette(uint32_t* out, const uint32_t* palette, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) out[i] = palette_entry(palette, i);
+}
+
+void store_palette(uint32_t* palette, const uint32_t* in, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) store_palette_entry(palette, i, in[i]);
+}
+
+void copy_palette_entries(uint32_t* destination, const uint32_t* source, int32_t count) {
+    if (destination == source) return;
+    for (int32_t i = 0; i < count; ++i) store_palette_entry(destination, i, palette_entry(source, i));
 }

@@ -1,6 +1,7 @@
 // Palettes and colour: the default palettes, COLOR and PALETTE, storing a
 // colour into a pixel, and building and splitting colour values.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "runtime/screen/image.h"
@@ -50,3 +51,20 @@ int32_t vga_colour_port_in();
 uint32_t dac_to_8bit(uint32_t component);
 
 void palettes_startup();
+
+// Palette entries are shared with the frame builder, which reads every entry
+// of the display page and rewrites entries 0 to 3 of a mode-10 page for each
+// frame. Read and write entries only through these (relaxed atomics, no lock).
+inline std::atomic_ref<uint32_t> palette_word(const uint32_t* palette, int32_t index) {
+    return std::atomic_ref<uint32_t>(const_cast<uint32_t*>(palette)[index]);
+}
+inline uint32_t palette_entry(const uint32_t* palette, int32_t index) {
+    return palette_word(palette, index).load(std::memory_order_relaxed);
+}
+inline void store_palette_entry(uint32_t* palette, int32_t index, uint32_t colour) {
+    palette_word(palette, index).store(colour, std::memory_order_relaxed);
+}
+// count entries from a palette to plain memory, or back, or between two.
+void load_palette(uint32_t* out, const uint32_t* palette, int32_t count);
+void store_palette(uint32_t* palette, const uint32_t* in, int32_t count);
+void copy_palette_entries(uint32_t* destination, const uint32_t* source, int32_t count);

@@ -13,6 +13,7 @@
 #include "runtime/core/state.h"
 
 #include "runtime/screen/image.h"
+#include "runtime/screen/palette.h"
 
 FrameSlot frame_ring[FRAME_RING_SIZE + 1];
 std::atomic<int32_t> frame_oldest{0};
@@ -23,6 +24,7 @@ namespace {
 // The builder's copy of the page it converted last.
 struct PreviousPage {
     std::vector<uint8_t> cells = std::vector<uint8_t>(1);
+    std::vector<uint8_t> current_cells;  // the page's cells as read for this frame
     uint32_t text_palette[256] = {};
     std::vector<uint8_t> indices = std::vector<uint8_t>(1);
     std::vector<uint32_t> palette;
@@ -98,6 +100,25 @@ void publish() {
     if (frame_oldest.load() == 0) frame_oldest = index;
 }
 
+// ---- reading the page ----
+
+// The program draws into the page while the builder reads it, with no lock:
+// a frame may show a change half made. These are the only places that read
+// a page's cells or pixels, so that the thread checker can be told exactly
+// which reads are meant to race (tests/tsan.supp names them).
+
+[[gnu::noipa]] void read_page_cells(uint8_t* out, const uint8_t* page, size_t bytes) {
+    std::memcpy(out, page, bytes);
+}
+
+[[gnu::noipa]] void read_page_pixels(uint32_t* out, const uint8_t* page, size_t bytes) {
+    std::memcpy(out, page, bytes);
+}
+
+[[gnu::noipa]] bool page_row_differs(const uint8_t* copy, const uint8_t* page, size_t bytes) {
+    return std::memcmp(copy, page, bytes) != 0;
+}
+
 // ---- text pages ----
 
 void paint_cell(const FrameSource& s, uint32_t* frame, int32_t frame_width, int32_t column, int32_t row,
@@ -123,7 +144,7 @@ void paint_cell(const FrameSource& s, uint32_t* frame, int32_t frame_width, int3
 bool blink_shows(const FrameSource& s, int32_t cursor_column, int32_t cursor_row) {
     if (s.cursor_visible && cursor_column >= 0 && cursor_column < s.width && cursor_row >= 0 && cursor_row < s.height)
         return true;
-    const uint8_t* cells = s.pixels;
+    const uint8_t* cells = previous.current_cells.data();
     for (size_t i = 1, n = size_t(s.width) * s.height * 2; i < n; i += 2)
         if (cells[i] & 0x80) return true;
     return false;
@@ -135,13 +156,15 @@ bool build_text(const FrameSource& s) {
         previous.cells.assign(cells, 0);
         display_cache_valid = 0;
     }
+    previous.current_cells.resize(cells);
+    read_page_cells(previous.current_cells.data(), s.pixels, cells);
     bool palette_differs = std::memcmp(previous.text_palette, s.palette, sizeof previous.text_palette) != 0;
     if (!display_cache_valid.load() || palette_differs) {
         std::memcpy(previous.text_palette, s.palette, sizeof previous.text_palette);
         if (palette_differs) display_cache_valid = 0;
     }
     bool valid = display_cache_valid.load();
-    bool changed = valid && std::memcmp(previous.cells.data(), s.pixels, cells) != 0;
+    bool changed = valid && std::memcmp(previous.cells.data(), previous.current_cells.data(), cells) != 0;
 
     int32_t blink = (frame_counter.load() >> 3) & 1;
     int32_t cursor_column = s.cursor_column - 1, cursor_row = s.cursor_row - 1;
@@ -168,7 +191,7 @@ bool build_text(const FrameSource& s) {
     else
         valid = false;
 
-    const uint8_t* page = s.pixels;
+    const uint8_t* page = previous.current_cells.data();
     uint8_t* copy = previous.cells.data();
     for (int32_t row = 0; row < s.height; ++row) {
         for (int32_t column = 0; column < s.width; ++column) {
@@ -202,7 +225,7 @@ bool build_text(const FrameSource& s) {
 
 // Sixteen colours: four byte shuffles give the blue, green, red and alpha
 // bytes of sixteen pixels at once.
-__attribute__((target("ssse3"))) void convert_16_colours(const uint8_t* indices, uint8_t* copy, size_t count,
+[[gnu::noipa]] __attribute__((target("ssse3"))) void convert_16_colours(const uint8_t* indices, uint8_t* copy, size_t count,
                                                          const uint32_t* palette, int32_t bits, uint32_t* out) {
     uint8_t mask = uint8_t((1u << bits) - 1);
     alignas(16) uint8_t planes[4][16] = {};
@@ -233,7 +256,7 @@ __attribute__((target("ssse3"))) void convert_16_colours(const uint8_t* indices,
     _mm_sfence();
 }
 
-void convert_palette(const uint8_t* indices, uint8_t* copy, size_t count, const uint32_t* palette, int32_t bits,
+[[gnu::noipa]] void convert_palette(const uint8_t* indices, uint8_t* copy, size_t count, const uint32_t* palette, int32_t bits,
                      uint32_t* out) {
     if (bits <= 4 && __builtin_cpu_supports("ssse3")) return convert_16_colours(indices, copy, count, palette, bits, out);
     uint32_t mask = bits >= 8 ? 0xFF : (1u << bits) - 1;
@@ -256,10 +279,6 @@ void convert_palette(const uint8_t* indices, uint8_t* copy, size_t count, const 
 }
 
 bool build_palette(const FrameSource& s) {
-    if (s.mode == 10 && s.mode10_levels) {
-        int32_t phase = (clock_ms() >> 9) & 1;
-        for (int k = 0; k < 4; ++k) s.palette[k] = s.mode10_levels[phase][s.palette[k + 4] % 9];
-    }
     size_t width = size_t(s.width), count = width * s.height;
     size_t colours = size_t(1) << std::min(s.bits_per_pixel, 8);
     uint64_t next = builds + 1;
@@ -272,7 +291,7 @@ bool build_palette(const FrameSource& s) {
     bool changed = whole;
     for (int32_t y = 0; y < s.height; ++y) {
         size_t at = size_t(y) * width;
-        if (whole || std::memcmp(previous.indices.data() + at, s.pixels + at, width) != 0) {
+        if (whole || page_row_differs(previous.indices.data() + at, s.pixels + at, width)) {
             previous.row_changed[size_t(y)] = next;
             changed = true;
         }
@@ -301,7 +320,7 @@ bool build_palette(const FrameSource& s) {
 
 bool build_32_bit(const FrameSource& s) {
     FrameSlot& slot = take_slot(s.width, s.height);
-    std::memcpy(slot.pixels, s.pixels, size_t(slot.byte_size));
+    read_page_pixels(slot.pixels, s.pixels, size_t(slot.byte_size));
     return true;
 }
 
@@ -329,9 +348,26 @@ CursorRows cursor_rows(int32_t s, int32_t e, int32_t h) {
     return {h - h / 2, h - 1};
 }
 
-bool build_frame_from(const FrameSource& s) {
+// Mode 10's entries 0 to 3 follow the blink phase, from the pseudo-colours
+// in entries 4 to 7. The program may be changing those words meanwhile.
+static void set_mode10_levels(const FrameSource& s) {
+    int32_t phase = (clock_ms() >> 9) & 1;
+    for (int k = 0; k < 4; ++k)
+        store_palette_entry(s.palette, k, s.mode10_levels[phase][palette_entry(s.palette, k + 4) % 9]);
+}
+
+bool build_frame_from(const FrameSource& page) {
     free_superseded_frames();
     if (ring_full()) return false;
+    // The builder works from its own copy of the palette, read entry by
+    // entry while the program may be writing it.
+    FrameSource s = page;
+    uint32_t colours[256];
+    if (page.palette) {
+        if (page.mode == 10 && page.mode10_levels && page.bits_per_pixel != 32) set_mode10_levels(page);
+        load_palette(colours, page.palette, 256);
+        s.palette = colours;
+    }
     bool built = s.mode == 0 ? build_text(s) : s.bits_per_pixel == 32 ? build_32_bit(s) : build_palette(s);
     if (built) publish();
     return built;

@@ -27,7 +27,8 @@
 // ---- INKEY$ ----
 
 int32_t take_bios_key(uint8_t bytes[2]) {
-    uint8_t head = bios_byte(BIOS_KEY_HEAD).load(), tail = bios_byte(BIOS_KEY_TAIL).load();
+    // Head and tail are words; the offsets are their low bytes.
+    uint8_t head = uint8_t(bios_word(BIOS_KEY_HEAD).load()), tail = uint8_t(bios_word(BIOS_KEY_TAIL).load());
     if (head == tail) return 0;
     uint8_t character = bios_byte(0x400 + head).load(), scan = bios_byte(0x401 + head).load();
     bios_word(BIOS_KEY_HEAD).store(head == BIOS_KEY_RING_LAST ? BIOS_KEY_RING_FIRST : uint8_t(head + 2));

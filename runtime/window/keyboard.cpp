@@ -103,9 +103,9 @@ int32_t scan_code_of(int32_t code) {
 }
 
 void store_bios_pair(uint8_t character, uint8_t scan) {
-    uint8_t tail = bios_byte(BIOS_KEY_TAIL).load();
+    uint8_t tail = uint8_t(bios_word(BIOS_KEY_TAIL).load());  // head and tail are words
     uint8_t next = tail + 2 == BIOS_KEY_RING_LAST + 2 ? BIOS_KEY_RING_FIRST : uint8_t(tail + 2);
-    if (next == bios_byte(BIOS_KEY_HEAD).load()) return;  // full: the new key is dropped
+    if (next == uint8_t(bios_word(BIOS_KEY_HEAD).load())) return;  // full: the new key is dropped
     bios_byte(0x400 + tail).store(character);
     bios_byte(0x401 + tail).store(scan);
     bios_word(BIOS_KEY_TAIL).store(next);

@@ -5,6 +5,7 @@ game_start() {  # [launcher...]: e.g. faketime, to run the game under it
     "$@" "$BUILD/feastmoor" &
     APP_PID=$!
     GAME_WINDOW=$(wait_window Untitled 15) || fail "the game's window did not appear"
+    wait_viewable "$GAME_WINDOW" || fail "the game's window was not mapped"
     xdotool windowmove "$GAME_WINDOW" 0 0
     xdotool windowfocus "$GAME_WINDOW"
 }

@@ -5,7 +5,7 @@ set -u
 BUILD=$1
 source "$(dirname "$0")/xvfb.sh"
 source "$(dirname "$0")/game.sh"
-if grep -q '^FERIX_SANITIZE:BOOL=ON' "$BUILD/CMakeCache.txt" 2>/dev/null; then
+if grep -qE '^FERIX_(SANITIZE|TSAN):BOOL=ON' "$BUILD/CMakeCache.txt" 2>/dev/null; then
     echo "skipped: the sanitizer runtime must be loaded before the clock library"
     exit 77
 fi

@@ -9,7 +9,12 @@ xvfb_start
 "$BUILD/spine_program" idle &
 APP_PID=$!
 id=$(wait_window Untitled 10) || fail "window did not appear"
-hints=$(xprop -id "$id" WM_NORMAL_HINTS)
+# The size hints come a moment after the window on a slow machine.
+for _ in $(seq 100); do
+    hints=$(xprop -id "$id" WM_NORMAL_HINTS)
+    echo "$hints" | grep -q "program specified maximum size" && break
+    sleep 0.05
+done
 echo "$hints" | grep -q "program specified minimum size" || fail "no minimum size: $hints"
 echo "$hints" | grep -q "program specified maximum size" || fail "no maximum size: $hints"
 

@@ -16,6 +16,7 @@ size_is() {
     return 1
 }
 size_is "640 400" || fail "window is $(xtool size), not 640 400"
+for _ in $(seq 60); do [ "$(xtool hints)" = "min 640 400 max 640 400" ] && break; sleep 0.05; done
 [ "$(xtool hints)" = "min 640 400 max 640 400" ] || fail "size hints: $(xtool hints)"
 
 xdotool windowsize "$WINDOW_ID" 800 600

@@ -10,6 +10,7 @@ start_window_program() {
     "$BUILD/window_program" "$@" >"$OUT" 2>&1 &
     APP_PID=$!
     WINDOW_ID=$(wait_window Untitled 10) || fail "window did not appear"
+    wait_viewable "$WINDOW_ID" || fail "window was not mapped"
     xdotool windowmove "$WINDOW_ID" 0 0
 }
 

@@ -32,6 +32,16 @@ wait_window() {
     return 1
 }
 
+# Waits up to 10 seconds until window $1 is mapped: focusing it earlier
+# fails, and keys sent then go nowhere.
+wait_viewable() {
+    for _ in $(seq 200); do
+        xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable' && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
 # Waits up to $2 seconds for process $1 to end; sets EXIT_CODE.
 wait_exit() {
     for _ in $(seq $(( ${2:-5} * 20 ))); do

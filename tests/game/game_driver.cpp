@@ -12,6 +12,8 @@
 #include "runtime/core/program.h"
 #include "runtime/screen/font.h"
 #include "runtime/screen/image.h"
+#include "runtime/screen/palette.h"
+#include "runtime/window/frame.h"
 #include "runtime/window/keyboard.h"
 #include "runtime/window/timing.h"
 #include <array>
@@ -55,12 +57,41 @@ const std::map<Bitmap, char>& glyph_map() {
     return map;
 }
 
-// Page 0's record, looked up once the game has set its screen mode (its
-// introduction is printed): from then on the record and its pixels stay
-// where they are, while the page table itself may still change.
-std::atomic<const ImageRecord*> visible_page{nullptr};
+// The driver reads what the player would see: the newest finished frame.
+// A thread stands in for the window's display callback (the frame ring's
+// one reader): every 8 ms it copies the newest frame and flags the older
+// ones superseded, so the builder can recycle them. The test thread reads
+// only that copy, never the page the program thread is drawing.
+struct Frame {
+    std::vector<uint32_t> pixels;
+    int32_t width = 0, height = 0;
+};
+std::mutex frame_lock;
+Frame shown_frame;
 
-const ImageRecord* page0() { return visible_page.load(); }
+void display_loop() {
+    int32_t shown = 0;
+    for (;;) {
+        int32_t newest = supersede_older_frames();
+        if (newest && newest != shown) {
+            const FrameSlot& slot = frame_ring[newest];
+            std::lock_guard<std::mutex> guard(frame_lock);
+            shown_frame.pixels.assign(slot.pixels, slot.pixels + size_t(slot.width) * slot.height);
+            shown_frame.width = slot.width;
+            shown_frame.height = slot.height;
+            shown = newest;
+        }
+        pause_ms(8);
+    }
+}
+
+Frame frame() {
+    std::lock_guard<std::mutex> guard(frame_lock);
+    return shown_frame;
+}
+
+// Ink is anything but the black of colour 0.
+bool lit(uint32_t pixel) { return (pixel & 0xFFFFFF) != 0; }
 
 }  // namespace
 
@@ -71,6 +102,7 @@ void start() {
     static char* argv[] = {name, nullptr};
     runtime_startup(1, argv, &FEASTMOOR_PROGRAM);
     runtime_start_threads();
+    std::thread(display_loop).detach();
 }
 
 void advance_clock(int64_t ms) { virtual_ms.fetch_add(ms); }
@@ -93,15 +125,15 @@ void backspace() { press(8); }
 
 std::vector<std::string> rows() {
     std::vector<std::string> out(30, std::string(80, ' '));
-    const ImageRecord* page = page0();
-    if (!page || page->is_text || page->width < 640 || page->height < 480) return out;
+    const Frame page = frame();
+    if (page.width < 640 || page.height < 480) return out;
     const auto& glyphs = glyph_map();
     for (int r = 0; r < 30; ++r)
         for (int c = 0; c < 80; ++c) {
             Bitmap b{};
             for (int y = 0; y < 16; ++y)
                 for (int x = 0; x < 8; ++x)
-                    if (page->pixels[(r * 16 + y) * page->width + c * 8 + x] != 0) b[y] |= uint8_t(0x80 >> x);
+                    if (lit(page.pixels[size_t(r * 16 + y) * page.width + c * 8 + x])) b[y] |= uint8_t(0x80 >> x);
             auto found = glyphs.find(b);
             out[r][c] = found == glyphs.end() ? '?' : found->second;
         }
@@ -109,11 +141,16 @@ std::vector<std::string> rows() {
 }
 
 int32_t row_colour(int row) {
-    const ImageRecord* page = page0();
-    if (!page || page->is_text) return 0;
+    const Frame page = frame();
+    if (page.height < row * 16) return 0;
     for (int y = (row - 1) * 16; y < row * 16; ++y)
-        for (int x = 0; x < page->width; ++x)
-            if (uint8_t p = page->pixels[y * page->width + x]) return p;
+        for (int x = 0; x < page.width; ++x)
+            if (uint32_t p = page.pixels[size_t(y) * page.width + x]; lit(p)) {
+                // The game keeps the standard colours.
+                for (int32_t i = 1; i < 16; ++i)
+                    if ((standard_colour(i) & 0xFFFFFF) == (p & 0xFFFFFF)) return i;
+                return -1;
+            }
     return 0;
 }
 
@@ -155,12 +192,19 @@ bool reading() {
 }
 
 void wait_for_introduction() {
-    for (int i = 0; i < 1000; ++i) {
+    // Start-up waits for a second boundary; a loaded machine (or a
+    // sanitizer) takes a while longer.
+    for (int i = 0; i < 3000; ++i) {
         bool shown = false;
         for (const auto& p : printed()) shown |= p.text == "What could possibly go wrong?";
         if (shown) {
-            visible_page = image_at(page_image_index(0));
-            return;
+            // ... and shown in a frame.
+            for (int j = 0; j < 3000; ++j) {
+                for (const auto& line : rows())
+                    if (line.find("What could possibly go wrong?") != std::string::npos) return;
+                pause_ms(10);
+            }
+            break;
         }
         pause_ms(10);
     }

@@ -1,7 +1,7 @@
 // Drives the real translated game in-process: the runtime starts as the
 // process would (without a window), keys go in through key_down/key_up as
-// the window delivers them, the clock can be moved on, and the visible page
-// is read back as 30 rows of text.
+// the window delivers them, the clock can be moved on, and the newest frame
+// of the visible page is read back as 30 rows of text.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -49,7 +49,7 @@ void settle(int passes = 4);
 // The room screen's prompt row (0 when no prompt is shown).
 int prompt_row();
 
-// Waits until the introduction is printed; the page can be read from then.
+// Waits until the introduction is printed and shown.
 void wait_for_introduction();
 // Gets past the introduction: one key, then the first room screen.
 void skip_introduction();
