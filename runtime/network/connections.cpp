@@ -18,8 +18,6 @@ int32_t connect_timeout_ms = 5000;
 
 namespace {
 
-bool sockets_started = false;  // kept for the order of the checks; POSIX needs no start-up
-
 SpecialHandle* special_record(int32_t number) {
     if (number >= 0) return nullptr;
     return static_cast<SpecialHandle*>(handle_list_get(special_handles, -number - 1));
@@ -101,7 +99,6 @@ int32_t open_client(BasicString* text) {
     if (pending_error.load()) return 0;
     ConnectionSpec spec;
     if (!parse_or_raise(text, SpecKind::client, spec)) return 0;
-    sockets_started = true;
     if (!port_usable(spec.port)) return 0;
     std::string host(reinterpret_cast<const char*>(text->chars) + spec.host_start, size_t(spec.host_length));
     uint8_t address[4];
@@ -115,7 +112,6 @@ int32_t open_host(BasicString* text) {
     if (pending_error.load()) return 0;
     ConnectionSpec spec;
     if (!parse_or_raise(text, SpecKind::host, spec)) return 0;
-    sockets_started = true;
     if (!port_usable(spec.port)) return 0;
     int32_t socket = platform_socket_listen(uint16_t(spec.port));
     if (socket == NO_SOCKET) return 0;
