@@ -97,7 +97,7 @@ TEST_F(Network, HostOnATakenPortGivesZero) {
     EXPECT_EQ(pending_error.load(), 0);
 }
 
-TEST_F(Network, HostKeepsItsTextPortAndTheSystemsPickIsReachable) {
+TEST_F(Network, HostRecordHoldsItsTextPort) {
     int32_t p = free_port();
     int32_t host = open_host(temporary("TCP/IP:" + std::to_string(p)));
     ASSERT_NE(host, 0);
