@@ -1,8 +1,8 @@
 // A host's address for other programs: the port and the machine's public
 // address, which an address-lookup web server reports.
-#include <cstdlib>
 #include <string>
 
+#include "platform/environment.h"
 #include "runtime/core/clock.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/memory.h"
@@ -23,7 +23,7 @@ BasicString* text(const std::string& s) { return string_from_bytes(s.data(), int
 // The server's host name and port from FERIX_ADDRESS_SERVER ("host" or
 // "host:port"); false when none is set. No server is asked by default.
 bool address_server(std::string& host, std::string& port) {
-    const char* value = std::getenv("FERIX_ADDRESS_SERVER");
+    const char* value = platform_get_environment("FERIX_ADDRESS_SERVER");
     if (!value || !*value) return false;
     std::string server = value;
     size_t colon = server.rfind(':');
