@@ -1,0 +1,140 @@
+// Bytes on a stream: the receive buffer, sending, and the network branches
+// of GET, PUT, LOF and EOF.
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/sockets.h"
+#include "runtime/core/clock.h"
+#include "runtime/core/errors.h"
+#include "runtime/core/memory.h"
+#include "runtime/core/state.h"
+#include "runtime/network/network.h"
+#include "runtime/network/network_files.h"
+#include "runtime/values/basic_string.h"
+
+int32_t send_stall_ms = 5000;
+
+namespace {
+
+constexpr int32_t FIRST_CAPACITY = 1024;
+
+int32_t socket_of(const StreamBuffer* b) {
+    const NetConnection* c = b->connection;
+    return c && c->socket ? *c->socket : NO_SOCKET;
+}
+
+// The stream behind a negative number, or null after raising error 52.
+StreamBuffer* stream_or_raise(int32_t number) {
+    StreamBuffer* b = network_stream(number);
+    if (!b) raise_error(52);
+    return b;
+}
+
+// Doubles the buffer; false when it cannot grow (the bytes then wait in
+// the system until GET makes room).
+bool grow(StreamBuffer* b) {
+    if (b->capacity > INT32_MAX / 2) return false;
+    auto* grown = static_cast<uint8_t*>(std::realloc(b->data, size_t(b->capacity) * 2));
+    if (!grown) {
+        raise_error(257);
+        return false;
+    }
+    b->data = grown;
+    b->capacity *= 2;
+    return true;
+}
+
+// Takes the first count bytes off the front.
+void take(StreamBuffer* b, int32_t count) {
+    b->length -= count;
+    if (b->length > 0) std::memmove(b->data, b->data + count, size_t(b->length));
+}
+
+}  // namespace
+
+void receive_pending(StreamBuffer* b) {
+    if (b->capacity == 0) {
+        b->data = static_cast<uint8_t*>(std::malloc(FIRST_CAPACITY));
+        if (!b->data) return raise_error(257);
+        b->length = 0;
+        b->capacity = FIRST_CAPACITY;
+    }
+    for (;;) {
+        if (b->length == b->capacity && !grow(b)) return;
+        int32_t room = b->capacity - b->length;
+        int64_t got = platform_socket_receive(socket_of(b), b->data + b->length, room);
+        if (got <= 0) return;  // nothing waiting, a failure, or the peer closed
+        b->length += int32_t(got);
+        if (got != room) return;
+    }
+}
+
+// Every byte goes out unless the peer is gone or stops taking bytes for
+// send_stall_ms: a dropped tail would corrupt the peer's stream. What is
+// left after that is dropped without a report, as for a failed send.
+void send_bytes(StreamBuffer* b, const void* data, int64_t count) {
+    const NetConnection* c = b->connection;
+    if (!b->is_network || !c || c->protocol != PROTOCOL_TCPIP ||
+        (c->role != ROLE_CLIENT && c->role != ROLE_ACCEPTED))
+        return;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    int64_t stalled_since = -1;
+    while (count > 0) {
+        int64_t sent = platform_socket_send(socket_of(b), bytes, count);
+        if (sent == SOCKET_FAILED) return;
+        if (sent > 0) {
+            bytes += sent;
+            count -= sent;
+            stalled_since = -1;
+            continue;
+        }
+        int64_t now = clock_ms();
+        if (stalled_since < 0) stalled_since = now;
+        if (now - stalled_since >= send_stall_ms || stop_requested.load()) return;
+        // Short steps keep a stop request (the window closing) served.
+        platform_socket_wait_writable(socket_of(b), 50);
+    }
+}
+
+void network_get_variable(int32_t number, void* data, int64_t size) {
+    if (pending_error.load()) return;
+    StreamBuffer* b = stream_or_raise(number);
+    if (!b) return;
+    receive_pending(b);
+    if (size < 0 || b->length < size) {
+        b->incomplete = 1;
+        return;
+    }
+    b->incomplete = 0;
+    shared_memory_copy(data, b->data, size_t(size));
+    take(b, int32_t(size));
+}
+
+void network_get_string(int32_t number, BasicString* s) {
+    if (pending_error.load()) return;
+    StreamBuffer* b = stream_or_raise(number);
+    if (!b) return;
+    receive_pending(b);
+    BasicString* bytes = b->length ? string_from_bytes(b->data, b->length) : empty_string;
+    b->length = 0;
+    b->incomplete = 0;
+    string_assign(s, bytes);
+}
+
+void network_put_bytes(int32_t number, const void* data, int64_t size) {
+    if (pending_error.load()) return;
+    StreamBuffer* b = stream_or_raise(number);
+    if (b) send_bytes(b, data, size);
+}
+
+int64_t network_length(int32_t number) {
+    StreamBuffer* b = stream_or_raise(number);
+    if (!b) return 0;
+    receive_pending(b);
+    return b->length;
+}
+
+int32_t network_end_of_file(int32_t number) {
+    StreamBuffer* b = stream_or_raise(number);
+    return b && b->incomplete ? -1 : 0;
+}
