@@ -13,6 +13,11 @@ struct TranslatedProgram {
 // event loop does, with 0.
 int ferix_main(int argc, char** argv, const TranslatedProgram* program);
 
+// A console program's process: the same start-up without a window, the
+// console image as the write image, INPUT from standard input, and END
+// ending the process without waiting for a key. Never returns.
+[[noreturn]] int ferix_console_main(int argc, char** argv, const TranslatedProgram* program);
+
 // Start-up steps 1 to 17 (everything before the threads).
 void runtime_startup(int argc, char** argv, const TranslatedProgram* program);
 
