@@ -46,6 +46,11 @@ void set_running_program(const TranslatedProgram* program);
 // the exit_request bits.
 int32_t exit_query();
 
+// A launcher that runs a program built elsewhere (the cached build of a
+// .bas) names the file that stands for the program, so that start-up step
+// 6 makes the .bas file's folder current. Call before the entry.
+void set_program_path(const char* path);
+
 // Start-up step 6: the folder part of a program path ("" when the path
 // has no separator, which leaves the directory unchanged).
 std::string program_folder_of(const std::string& path);
