@@ -330,8 +330,13 @@ int cached_build(const Request& r, const Toolchain& t, std::string* executable) 
     // finished first meanwhile is as good as this one.
     unlink((work + "/program.cpp").c_str());
     unlink((work + "/main.cpp").c_str());
-    if (rename(work.c_str(), entry.c_str()) != 0) remove_tree(work, made);
-    return is_executable(*executable) ? 0 : 1;
+    if (rename(work.c_str(), entry.c_str()) != 0) {
+        if (is_executable(*executable))
+            remove_tree(work, made);
+        else  // a damaged entry is in the way: run this build where it is
+            *executable = work + "/program";
+    }
+    return 0;
 }
 
 int copy_executable(const std::string& from, const std::string& to) {
