@@ -93,5 +93,29 @@ echo '#define FERIX_FROM_PREFIX 1' >>"$prefix/include/ferix/runtime/core/program
 out=$(cd "$work" && timeout 60 "$prefix/bin/ferix" run --console src/installed.bas 2>&1)
 check "installed: built against the prefix's headers" $'INSTALLED\nprefix' "$(echo "$out" | head -2)"
 
+# With the real translator built beside ferix: a console program in a
+# pipe, its INPUT refusing what its variable can't take.
+if [ -x "$build/ferixc" ]; then
+    unset FERIXC
+    cat >"$work/src/sum.bas" <<'BAS'
+PRINT "Sum of numbers; an empty line ends"
+total = 0
+DO
+    LINE INPUT "Number: "; a$
+    IF a$ = "" THEN EXIT DO
+    total = total + VAL(a$)
+LOOP
+PRINT "Total:"; total
+INPUT "Age"; age%
+PRINT "Age"; age%
+END
+BAS
+    out=$(printf '3\n4.5\n\nold\n41\n' | timeout 120 "$ferix" run --console "$work/src/sum.bas" 2>&1; echo ".$?")
+    check "real translator: console program in a pipe" \
+        $'Sum of numbers; an empty line ends\nNumber: \nNumber: \nNumber: \nTotal: 7.5 \nAge? \nAge 41 \n.0' "$out"
+else
+    echo "no ferixc in $build: the real translator was not tried"
+fi
+
 [ "$failures" -eq 0 ] && echo "ferix command: all passed"
 exit $((failures > 0))
