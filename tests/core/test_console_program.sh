@@ -15,7 +15,10 @@ check() {  # name, expected, actual
 work=$(mktemp -d)
 trap 'kill "${listener:-}" 2>/dev/null; rm -rf "$work"' EXIT
 
-# A display that only counts who connects to it, on loopback.
+# A display that only counts who connects to it, on loopback (when
+# python3 is there to listen; otherwise there is no display at all).
+unset DISPLAY
+if command -v python3 >/dev/null; then
 port=$((6000 + 50 + RANDOM % 40))
 python3 - "$port" "$work/connections" <<'PY' &
 import socket, sys, time
@@ -32,7 +35,9 @@ while time.time() < end:
 PY
 listener=$!
 for _ in $(seq 50); do [ -s "$work/connections" ] && break; sleep 0.05; done
-export DISPLAY="127.0.0.1:$((port - 6000))"
+# (A port already taken leaves no listener and no display.)
+[ -s "$work/connections" ] && export DISPLAY="127.0.0.1:$((port - 6000))"
+fi
 
 run() {  # input, args...: stdout and a "." (kept line ends); exit code in $work/code
     local input="$1"; shift
@@ -72,6 +77,6 @@ start=$(date +%s%N)
 elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
 [ "$elapsed" -lt 5000 ] || { echo "FAIL closed pipe: took $elapsed ms"; failures=$((failures + 1)); }
 
-check "the display was never opened" 0 "$(cat "$work/connections")"
+[ -n "${DISPLAY:-}" ] && check "the display was never opened" 0 "$(cat "$work/connections")"
 [ "$failures" -eq 0 ] && echo "console programs: all passed"
 exit $((failures > 0))
