@@ -6,6 +6,7 @@
 #include "runtime/core/errors.h"
 #include "runtime/core/state.h"
 #include "runtime/screen/font.h"
+#include "runtime/screen/graphics.h"
 #include "runtime/screen/image.h"
 
 int32_t printer_width = 80;
@@ -122,12 +123,10 @@ void change_graphics_font(int32_t font) {
     uint32_t foreground = image->foreground, background = image->background;
     bool keeps_window = image->mode >= 9 && image->mode <= 12;
     float wx1 = image->window_x1, wy1 = image->window_y1, wx2 = image->window_x2, wy2 = image->window_y2;
-    float sx = image->scale_x, sy = image->scale_y, ox = image->offset_x, oy = image->offset_y;
     reset_image_defaults(write_image_index);
     if (keeps_window) {
-        // WINDOW again over the whole page, as it was; plain coordinates.
-        image->window_x1 = wx1, image->window_y1 = wy1, image->window_x2 = wx2, image->window_y2 = wy2;
-        image->scale_x = sx, image->scale_y = sy, image->offset_x = ox, image->offset_y = oy;
+        // WINDOW SCREEN again over the remembered rectangle; plain coordinates.
+        set_window(wx1, wy1, wx2, wy2, 1 | 2);
         image->coordinate_mode = 0;
     }
     image->foreground = foreground;

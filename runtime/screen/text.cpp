@@ -10,6 +10,7 @@
 #include "runtime/core/memory.h"
 #include "runtime/core/state.h"
 #include "runtime/screen/font.h"
+#include "runtime/screen/graphics.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/palette.h"
 #include "runtime/values/basic_string.h"
@@ -381,9 +382,7 @@ void clear_screen(int32_t kind, int64_t colour, uint32_t flags) {
     if (kind_given && kind == 0) {
         fill_pixel_rows(w, 0, w->height, fill);
     } else if (w->coordinate_mode != 0) {
-        fill_box(std::max(w->view_x1, 0), std::max(w->view_y1, 0),
-                 std::min(w->view_x2, int32_t(w->width) - 1),
-                 std::min(w->view_y2, int32_t(w->height) - 1), fill);
+        fill_box_clipped(w->window_x1, w->window_y1, w->window_x2, w->window_y2, fill);
     } else {
         fill_box(0, 0, w->width - 1, w->height - 1, fill);
     }

@@ -1,0 +1,11 @@
+// PAINT: fills the area around a point up to a border colour.
+#pragma once
+#include <cstdint>
+
+// flags: bit 0 STEP, bit 1 fill, bit 2 border, bit 3 background given.
+void paint_area(float x, float y, uint32_t fill, uint32_t border, uint32_t flags);
+
+// Entries the span stack starts with (65536); it doubles when full.
+extern uint32_t paint_frontier_start;
+// Frees PAINT's stack and map; the next PAINT makes them again.
+void release_paint_scratch();

@@ -1,0 +1,354 @@
+// PSET, PRESET, POINT, LINE with its styles and clipping, VIEW and WINDOW.
+#include <cmath>
+#include <random>
+#include <tuple>
+
+#include "drawing.h"
+#include "runtime/screen/graphics.h"
+
+namespace {
+
+class Graphics : public Screen {
+protected:
+    void SetUp() override { fresh_screen(12); }
+};
+
+TEST_F(Graphics, PointsAtTheImageEdges) {
+    plot_point(640, 0, 15, 2);
+    plot_point(0, 480, 15, 2);
+    plot_point(-1, 5, 15, 2);
+    EXPECT_TRUE(lit_pixels(write_image).empty());
+    plot_point(639, 479, 15, 2);
+    EXPECT_EQ(lit_pixels(write_image), (PixelSet{{639, 479}}));
+    EXPECT_EQ(write_image->graphics_x, 639);
+    EXPECT_EQ(error(), 0);
+}
+
+TEST_F(Graphics, PsetMasksAndPresetUsesTheBackground) {
+    plot_point(5, 5, 0x1F, 2);          // masked to 4 bits
+    EXPECT_EQ(pixel_at(write_image, 5, 5), 15u);
+    EXPECT_EQ(write_image->draw_colour, 0x1Fu);
+    plot_point(1, 1, 0, 0);             // foreground 15
+    EXPECT_EQ(pixel_at(write_image, 1, 1), 15u);
+    unplot_point(1, 1, 0, 0);           // background 0
+    EXPECT_EQ(pixel_at(write_image, 1, 1), 0u);
+    plot_point(2, 3, 9, 3);             // STEP from (1, 1)
+    EXPECT_EQ(pixel_at(write_image, 3, 4), 9u);
+}
+
+TEST_F(Graphics, PointReadsTheReadImageAndReportsOutside) {
+    plot_point(10.6f, 3, 12, 2);
+    EXPECT_EQ(point_colour(11, 3), 12);
+    EXPECT_EQ(point_colour(-1, 0), -1);
+    EXPECT_EQ(point_colour(640, 0), -1);
+    EXPECT_EQ(point_coordinate(0), 11);
+    EXPECT_EQ(point_coordinate(1), 3);
+    EXPECT_FLOAT_EQ(point_coordinate(2), 10.6f);
+    EXPECT_EQ(point_coordinate(4), 0);
+    EXPECT_EQ(error(), 5);
+}
+
+TEST_F(Graphics, PointOnThirtyTwoBitImageIsUnsigned) {
+    GuardedImage page(20, 20, 32);
+    set_blending(0, 0, 0);
+    page.image()->blend_disabled = 1;
+    plot_point(3, 4, 0xFF102030u, 2);
+    EXPECT_EQ(point_colour(3, 4), int64_t(0xFF102030u));
+}
+
+struct LineCase {
+    const char* name;
+    float x1, y1, x2, y2;
+    int32_t style;
+    uint32_t flags;
+    PixelSet expected;
+};
+
+TEST_F(Graphics, StyledAndClippedLines) {
+    const LineCase cases[] = {
+        {"style from its top bit", 0, 0, 10, 0, 0xF0F0, 1 | 8 | 16, row_pixels(0, {{0, 3}, {8, 10}})},
+        {"clipped start continues the pattern", -5, 0, 10, 0, 0xF0F0, 1 | 8 | 16, row_pixels(0, {{3, 6}})},
+        {"clipped from the right, walking left", 644, 0, 630, 0, 0xF0F0, 1 | 8 | 16,
+         row_pixels(0, {{633, 636}})},  // steps 4 to 11 of 644 down to 630
+        {"both ends left of the image", -20, 5, -3, 50, 0xFFFF, 1 | 8, {}},
+        {"one point", 7, 7, 7, 7, 0xFFFF, 1 | 8, {{7, 7}}},
+        {"empty style", 0, 0, 10, 0, 0, 1 | 8 | 16, {}},
+    };
+    for (const LineCase& c : cases) {
+        fresh_screen(12);
+        draw_line(c.x1, c.y1, c.x2, c.y2, 15, 0, c.style, c.flags);
+        EXPECT_EQ(lit_pixels(write_image), c.expected) << c.name;
+    }
+}
+
+TEST_F(Graphics, DiagonalSetsOnePixelPerColumn) {
+    draw_line(0, 0, 639, 479, 15, 0, 0, 1 | 8);
+    PixelSet lit = lit_pixels(write_image);
+    EXPECT_EQ(lit.size(), 640u);
+    std::set<int32_t> columns;
+    for (auto [x, y] : lit) columns.insert(x);
+    EXPECT_EQ(columns.size(), 640u);
+    EXPECT_TRUE(lit.count({0, 0}) && lit.count({639, 479}));
+}
+
+TEST_F(Graphics, InsideToOutsideStopsAtTheViewportEdge) {
+    set_graphics_viewport(100, 100, 199, 199, 0, 0, 1 | 2);
+    draw_line(150, 150, 400, 150, 15, 0, 0, 1 | 8);
+    EXPECT_EQ(lit_pixels(write_image), row_pixels(150, {{150, 199}}));
+}
+
+TEST_F(Graphics, CursorAndStepForms) {
+    draw_line(0, 0, 100, 100, 15, 0, 0, 8);  // from the cursor (320, 240)
+    PixelSet lit = lit_pixels(write_image);
+    EXPECT_TRUE(lit.count({320, 240}) && lit.count({100, 100}));
+    draw_line(10, 10, 5, 5, 15, 0, 0, 1 | 2 | 8);
+    EXPECT_EQ(write_image->graphics_x, 15);
+    EXPECT_EQ(write_image->graphics_y, 15);
+    EXPECT_EQ(pixel_at(write_image, 15, 15), 15u);
+    draw_line(1, 1, 2, 2, 15, 0, 0, 1 | 2 | 4 | 8);  // both STEP: (16,16)-(18,18)
+    EXPECT_EQ(pixel_at(write_image, 16, 16), 15u);
+    EXPECT_EQ(write_image->graphics_x, 18);
+}
+
+TEST_F(Graphics, BoxesAndFilledBoxes) {
+    draw_line(10, 10, 13, 12, 4, 1, 0, 1 | 8);
+    PixelSet box = lit_pixels(write_image);
+    EXPECT_EQ(box.size(), 10u);  // the outline of a 4 x 3 box
+    EXPECT_FALSE(box.count({11, 11}));
+    fresh_screen(12);
+    draw_line(13, 12, 10, 10, 4, 2, 0x0F0F, 1 | 8 | 16);  // style ignored
+    EXPECT_EQ(lit_pixels(write_image).size(), 12u);
+    fresh_screen(12);
+    draw_line(-50, -50, 2, 1, 4, 2, 0, 1 | 8);  // clamped to the image
+    EXPECT_EQ(lit_pixels(write_image).size(), 6u);
+    draw_line(700, 0, 800, 10, 4, 2, 0, 1 | 8);
+    EXPECT_EQ(lit_pixels(write_image).size(), 6u);
+}
+
+TEST_F(Graphics, ViewportOriginAndScreenForm) {
+    set_graphics_viewport(100, 100, 199, 199, 0, 0, 1);
+    EXPECT_EQ(write_image->coordinate_mode, 1);
+    plot_point(0, 0, 15, 2);
+    plot_point(150, 0, 15, 2);
+    EXPECT_EQ(lit_pixels(write_image), (PixelSet{{100, 100}}));
+    fresh_screen(12);
+    set_graphics_viewport(199, 199, 100, 100, 0, 0, 1 | 2);
+    plot_point(0, 0, 15, 2);
+    plot_point(150, 150, 15, 2);
+    EXPECT_EQ(lit_pixels(write_image), (PixelSet{{150, 150}}));
+    EXPECT_EQ(point_colour(0, 0), -1);
+    set_graphics_viewport(0, 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(write_image->coordinate_mode, 0);
+    EXPECT_EQ(write_image->view_x2, 639);
+}
+
+TEST_F(Graphics, ViewFillAndBorder) {
+    set_graphics_viewport(10, 10, 19, 14, 2, 7, 1 | 4 | 8);
+    const ImageRecord* w = write_image;
+    int32_t filled = 0, border = 0;
+    for (int32_t y = 0; y < 30; ++y)
+        for (int32_t x = 0; x < 30; ++x) {
+            uint32_t v = pixel_at(w, x, y);
+            bool in = x >= 10 && x <= 19 && y >= 10 && y <= 14;
+            bool frame = !in && x >= 9 && x <= 20 && y >= 9 && y <= 15;
+            EXPECT_EQ(v, in ? 2u : frame ? 7u : 0u) << x << "," << y;
+            filled += v == 2, border += v == 7;
+        }
+    EXPECT_EQ(filled, 50);
+    EXPECT_EQ(border, 12 * 7 - 50);
+    // A frame at the image's edge keeps to the image.
+    fresh_screen(12);
+    set_graphics_viewport(0, 0, 639, 479, 0, 7, 1 | 8);
+    EXPECT_TRUE(lit_pixels(write_image).empty());
+}
+
+TEST_F(Graphics, ViewErrors) {
+    const struct {
+        int32_t x1, y1, x2, y2;
+        uint32_t flags;
+    } cases[] = {{0, 0, 640, 10, 1}, {-1, 0, 10, 10, 1}, {0, 0, 10, 480, 1}, {0, 0, 0, 0, 2},
+                 {0, 0, 0, 0, 4}, {0, 0, 0, 0, 8}};
+    for (auto c : cases) {
+        pending_error = 0;
+        set_graphics_viewport(c.x1, c.y1, c.x2, c.y2, 1, 1, c.flags);
+        EXPECT_EQ(error(), 5) << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2 << " flags " << c.flags;
+        EXPECT_EQ(write_image->coordinate_mode, 0);
+    }
+}
+
+TEST_F(Graphics, ViewResetsAngleAndScale) {
+    write_image->draw_angle = 90;
+    write_image->draw_scale = 3;
+    set_graphics_viewport(1, 1, 5, 5, 0, 0, 1);
+    EXPECT_EQ(write_image->draw_angle, 0.0);
+    EXPECT_EQ(write_image->draw_scale, 1.0);
+}
+
+TEST_F(Graphics, WindowPointsTheYAxisUp) {
+    set_window(0, 0, 100, 100, 1);
+    EXPECT_EQ(write_image->coordinate_mode, 2);
+    plot_point(0, 0, 15, 2);
+    plot_point(100, 100, 14, 2);
+    EXPECT_EQ(pixel_at(write_image, 0, 479), 15u);
+    EXPECT_EQ(pixel_at(write_image, 639, 0), 14u);
+    EXPECT_EQ(point_coordinate(0), 639);
+    EXPECT_EQ(point_coordinate(1), 0);
+    EXPECT_FLOAT_EQ(point_coordinate(2), 100);
+    EXPECT_EQ(point_colour(0, 0), 15);
+}
+
+TEST_F(Graphics, WindowScreenKeepsTheYAxisDown) {
+    set_window(100, 100, 0, 0, 1 | 2);
+    plot_point(0, 0, 15, 2);
+    plot_point(100, 100, 14, 2);
+    EXPECT_EQ(pixel_at(write_image, 0, 0), 15u);
+    EXPECT_EQ(pixel_at(write_image, 639, 479), 14u);
+}
+
+TEST_F(Graphics, WindowKeepsTheCursorOnItsPixel) {
+    plot_point(64, 48, 15, 2);
+    set_window(0, 0, 10, 10, 1 | 2);  // 639 / 10 by 479 / 10 per unit
+    float x = write_image->graphics_x, y = write_image->graphics_y;
+    EXPECT_NEAR(x, 64 / 63.9f, 1e-4);
+    EXPECT_NEAR(y, 48 / 47.9f, 1e-4);
+    set_window(0, 0, 0, 0, 0);  // back to pixels, cursor on the same pixel
+    EXPECT_EQ(write_image->coordinate_mode, 0);
+    EXPECT_NEAR(write_image->graphics_x, 64, 1e-3);
+    EXPECT_NEAR(write_image->graphics_y, 48, 1e-3);
+}
+
+TEST_F(Graphics, WindowIdentityAndErrors) {
+    set_window(0, 0, 639, 479, 1 | 2);
+    EXPECT_EQ(write_image->coordinate_mode, 0);
+    set_graphics_viewport(10, 10, 20, 20, 0, 0, 1);
+    set_window(0, 0, 0, 0, 0);
+    EXPECT_EQ(write_image->coordinate_mode, 1);
+    for (auto [x1, y1, x2, y2, flags] : {std::tuple{0.f, 0.f, 0.f, 10.f, 1u}, {0.f, 5.f, 10.f, 5.f, 1u},
+                                         {0.f, 0.f, 1.f, 1.f, 2u}}) {
+        pending_error = 0;
+        set_window(x1, y1, x2, y2, flags);
+        EXPECT_EQ(error(), 5) << x1 << "," << y1 << "-" << x2 << "," << y2;
+    }
+}
+
+TEST_F(Graphics, ViewAfterWindowMapsTheWorldIntoTheNewViewport) {
+    set_window(0, 0, 100, 100, 1);
+    set_graphics_viewport(100, 100, 199, 199, 0, 0, 1);
+    plot_point(0, 0, 15, 2);
+    plot_point(100, 100, 14, 2);
+    EXPECT_EQ(pixel_at(write_image, 100, 199), 15u);
+    EXPECT_EQ(pixel_at(write_image, 199, 100), 14u);
+}
+
+TEST_F(Graphics, ClsFillsTheViewportAndCentresTheCursor) {
+    set_graphics_viewport(100, 100, 199, 149, 0, 0, 1);
+    clear_screen(0, 3, 2);
+    EXPECT_EQ(lit_pixels(write_image).size(), 100u * 50u);
+    EXPECT_EQ(pixel_at(write_image, 100, 100), 3u);
+    EXPECT_EQ(pixel_at(write_image, 99, 100), 0u);
+    EXPECT_EQ(write_image->graphics_x, 50);
+    EXPECT_EQ(write_image->graphics_y, 25);
+}
+
+TEST_F(Graphics, TextImageIsError5ExceptForView) {
+    fresh_screen(0);
+    using Call = void (*)();
+    const Call calls[] = {
+        [] { plot_point(1, 1, 1, 2); },
+        [] { unplot_point(1, 1, 1, 2); },
+        [] { point_colour(1, 1); },
+        [] { point_coordinate(0); },
+        [] { draw_line(0, 0, 1, 1, 1, 0, 0, 1); },
+        [] { set_window(0, 0, 1, 1, 1); },
+    };
+    for (Call call : calls) {
+        pending_error = 0;
+        call();
+        EXPECT_EQ(error(), 5);
+    }
+    pending_error = 0;
+    set_graphics_viewport(1, 1, 10, 10, 4, 4, 1 | 4 | 8);
+    EXPECT_EQ(error(), 0);
+    EXPECT_EQ(row_text(write_image, 1), std::string(80, ' '));
+}
+
+TEST_F(Graphics, NothingHappensWhileAnErrorIsPending) {
+    pending_error = 7;
+    plot_point(1, 1, 15, 2);
+    draw_line(0, 0, 10, 10, 15, 0, 0, 1 | 8);
+    set_graphics_viewport(1, 1, 5, 5, 3, 3, 15);
+    set_window(0, 0, 1, 1, 1);
+    EXPECT_TRUE(lit_pixels(write_image).empty());
+    EXPECT_EQ(write_image->coordinate_mode, 0);
+}
+
+// The unclipped line, written from the rules: dx + 1 (or dy + 1) steps, the
+// minor axis a float rounded half away from zero, the style read from the
+// top bit. Clipping against the viewport keeps exactly its pixels inside
+// the viewport for horizontal and vertical lines.
+PixelSet model_axis_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t style, int32_t l,
+                         int32_t t, int32_t r, int32_t b) {
+    PixelSet set;
+    int32_t steps = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
+    int32_t sx = x2 > x1 ? 1 : x2 < x1 ? -1 : 0, sy = y2 > y1 ? 1 : y2 < y1 ? -1 : 0;
+    for (int32_t i = 0; i <= steps; ++i) {
+        int32_t x = x1 + sx * i, y = y1 + sy * i;
+        if ((style >> (15 - i % 16) & 1) && x >= l && x <= r && y >= t && y <= b) set.insert({x, y});
+    }
+    return set;
+}
+
+TEST_F(Graphics, ClippedAxisLinesKeepTheUnclippedPatternOverRandomCases) {
+    std::mt19937 random(1211);
+    for (int trial = 0; trial < 300; ++trial) {
+        fresh_screen(12);
+        int32_t l = random() % 600, t = random() % 400;
+        int32_t r = l + random() % (640 - l), b = t + random() % (480 - t);
+        set_graphics_viewport(l, t, r, b, 0, 0, 1 | 2);
+        uint16_t style = uint16_t(random());
+        int32_t a = int32_t(random() % 1000) - 200, c = int32_t(random() % 1000) - 200;
+        int32_t fixed = int32_t(random() % 700) - 100;
+        bool horizontal = random() % 2;
+        int32_t x1 = horizontal ? a : fixed, x2 = horizontal ? c : fixed;
+        int32_t y1 = horizontal ? fixed : a, y2 = horizontal ? fixed : c;
+        draw_line(float(x1), float(y1), float(x2), float(y2), 15, 0, style, 1 | 8 | 16);
+        ASSERT_EQ(lit_pixels(write_image), model_axis_line(x1, y1, x2, y2, style, l, t, r, b))
+            << x1 << "," << y1 << "-" << x2 << "," << y2 << " in " << l << "," << t << "-" << r << "," << b
+            << " style " << style;
+    }
+}
+
+// Any line: every lit pixel lies in the viewport, and an unclipped one sets
+// exactly max(dx, dy) + 1 pixels, its two ends included.
+TEST_F(Graphics, RandomLinesStayInTheViewportAndSetOnePixelPerStep) {
+    std::mt19937 random(20261211);
+    for (int trial = 0; trial < 300; ++trial) {
+        fresh_screen(12);
+        int32_t x1 = random() % 640, y1 = random() % 480, x2 = random() % 640, y2 = random() % 480;
+        draw_line(float(x1), float(y1), float(x2), float(y2), 15, 0, 0, 1 | 8);
+        PixelSet lit = lit_pixels(write_image);
+        ASSERT_EQ(lit.size(), size_t(std::max(std::abs(x2 - x1), std::abs(y2 - y1)) + 1));
+        ASSERT_TRUE(lit.count({x1, y1}) && lit.count({x2, y2}));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GraphicsWidth, FontChangeAppliesTheWindowAgainInScreenOrientation) {
+    fresh_screen(12);
+    set_window(0, 0, 100, 100, 1);  // y upwards: stored as (0, 100)-(100, 0)
+    set_text_size(0, 80, 60, 3);    // the 8 x 8 font
+    ASSERT_EQ(pending_error.load(), 0);
+    const ImageRecord* w = write_image;
+    EXPECT_EQ(w->font, 8);
+    EXPECT_EQ(w->coordinate_mode, 0);
+    EXPECT_EQ(w->window_y1, 0);
+    EXPECT_EQ(w->window_y2, 100);
+    EXPECT_FLOAT_EQ(w->scale_y, 4.79f);  // downwards now
+    plot_point(10, 10, 15, 2);
+    EXPECT_EQ(lit_pixels(w), (PixelSet{{10, 10}}));
+}
+
+}  // namespace
