@@ -10,6 +10,11 @@ enum class MessageBoxAnswer { ok, yes, no };
 MessageBoxAnswer platform_message_box(const char* text, const char* caption,
                                       MessageBoxButtons buttons);
 
+// Programs without a window: every box goes to the terminal, the display
+// is never opened, and the answer comes from the controlling terminal
+// (standard input carries the program's data), or No/OK without one.
+void platform_message_box_use_terminal();
+
 // Tests replace the box: while set, the hook answers instead of the user.
 using MessageBoxHook = MessageBoxAnswer (*)(const char* text, const char* caption,
                                             MessageBoxButtons buttons);

@@ -16,8 +16,10 @@
 #include <vector>
 
 static std::atomic<MessageBoxHook> box_hook{nullptr};
+static std::atomic<bool> terminal_only{false};
 
 void platform_set_message_box_hook(MessageBoxHook hook) { box_hook.store(hook); }
+void platform_message_box_use_terminal() { terminal_only.store(true); }
 
 namespace {
 
@@ -42,7 +44,11 @@ MessageBoxAnswer terminal_box(const char* text, const char* caption, MessageBoxB
     std::fprintf(stderr, yes_no ? "[Y/N] " : "[OK] ");
     std::fflush(stderr);
     char answer[64];
-    if (!std::fgets(answer, sizeof answer, stdin)) {
+    FILE* from = stdin;
+    if (terminal_only.load()) from = std::fopen("/dev/tty", "r");
+    bool answered = from && std::fgets(answer, sizeof answer, from);
+    if (from && from != stdin) std::fclose(from);
+    if (!answered) {
         std::fputc('\n', stderr);
         return yes_no ? MessageBoxAnswer::no : MessageBoxAnswer::ok;
     }
@@ -208,6 +214,7 @@ MessageBoxAnswer x11_box(Display* d, const char* text, const char* caption, Mess
 MessageBoxAnswer platform_message_box(const char* text, const char* caption, MessageBoxButtons buttons) {
     if (MessageBoxHook hook = box_hook.load()) return hook(text, caption, buttons);
     const char* name = std::getenv("DISPLAY");
+    if (terminal_only.load()) name = nullptr;
     Display* d = (name && *name) ? XOpenDisplay(nullptr) : nullptr;
     if (!d) return terminal_box(text, caption, buttons);
     MessageBoxAnswer answer = x11_box(d, text, caption, buttons);

@@ -3,6 +3,7 @@
 
 #include "platform/message_box.h"
 #include "platform/process.h"
+#include "runtime/core/console.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/program.h"
 #include "runtime/core/startup_hooks.h"
@@ -83,6 +84,7 @@ void show_error_dialog() {
         platform_exit(0);
     }
     if (platform_message_box(text, caption, MessageBoxButtons::yes_no) != MessageBoxAnswer::yes) {
+        if (console_program.load()) process_exit_code = 1;
         program_ended = 1;
         stop_program_thread();
     }

@@ -13,6 +13,11 @@ struct TranslatedProgram {
 // event loop does, with 0.
 int ferix_main(int argc, char** argv, const TranslatedProgram* program);
 
+// A console program's process: the same start-up without a window, the
+// console image as the write image, INPUT from standard input, and END
+// ending the process without waiting for a key. Never returns.
+[[noreturn]] int ferix_console_main(int argc, char** argv, const TranslatedProgram* program);
+
 // Start-up steps 1 to 17 (everything before the threads).
 void runtime_startup(int argc, char** argv, const TranslatedProgram* program);
 
@@ -40,6 +45,11 @@ void set_running_program(const TranslatedProgram* program);
 // The exit query: takes over window-close handling, returns and clears
 // the exit_request bits.
 int32_t exit_query();
+
+// A launcher that runs a program built elsewhere (the cached build of a
+// .bas) names the file that stands for the program, so that start-up step
+// 6 makes the .bas file's folder current. Call before the entry.
+void set_program_path(const char* path);
 
 // Start-up step 6: the folder part of a program path ("" when the path
 // has no separator, which leaves the directory unchanged).

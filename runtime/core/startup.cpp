@@ -37,9 +37,15 @@ std::string command_line_of(int argc, char** argv) {
     return std::string(line.begin(), line.end());
 }
 
+static std::string program_path_override;
+void set_program_path(const char* path) { program_path_override = path ? path : ""; }
+
 static void enter_program_folder() {
     static std::unique_ptr<char[]> path(new char[65536]);
-    platform_program_path(path.get(), 65536);
+    if (program_path_override.empty() || program_path_override.size() >= 65536)
+        platform_program_path(path.get(), 65536);
+    else
+        std::memcpy(path.get(), program_path_override.c_str(), program_path_override.size() + 1);
     std::string folder = program_folder_of(path.get());
     // A path without a separator leaves the directory as it was; a path
     // whose only separator is the root keeps the root.

@@ -14,6 +14,7 @@ void font_metrics_startup();        // step 8
 void image_table_startup();         // step 9
 void screen_startup();              // step 17: palettes, glyphs, SCREEN 0
 void end_show_prompt();             // END steps 3 and 4
+void console_image_startup();       // console programs: the console image becomes the write image
 
 // Window, keyboard and frames (runtime/window).
 void frame_ring_startup();          // step 3
@@ -23,6 +24,7 @@ void housekeeping_build_frame();    // frame step of the housekeeping pass
 void housekeeping_sync_lock_keys(); // lock-key step of the housekeeping pass
 bool end_take_key();                // one INKEY$ for END: true if a key came
 int  window_run(int argc, char** argv);  // steps 19 to 21; returns when the loop does
+void console_input_startup();       // console programs: INPUT reads standard input
 
 // Files (runtime/files).
 void close_all_files();

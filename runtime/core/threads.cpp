@@ -1,8 +1,10 @@
 // The worker threads, END, parking and the exit sequence.
 #include "platform/process.h"
+#include "platform/standard_output.h"
 #include "platform/sleep.h"
 #include "platform/thread.h"
 #include "runtime/core/clock.h"
+#include "runtime/core/console.h"
 #include "runtime/core/program.h"
 #include "runtime/core/startup_hooks.h"
 #include "runtime/core/state.h"
@@ -24,7 +26,7 @@ constexpr uint32_t TIMER_IDLE_WAKE_MS = 250;
     wake_timer_thread();
     while (parked_threads.load() != 3) platform_sleep_ms(16);
     close_all_files();
-    platform_exit(0);
+    platform_exit(process_exit_code.load());
 }
 
 // Polls the timer traps. A pass sleeps a millisecond instead of yielding
@@ -101,6 +103,13 @@ void runtime_start_threads() {
 void end_program() {
     close_all_files();
     exit_handled_by_program = 0;
+    // A console program has no screen to keep and may run in a pipe, where
+    // no key ever comes: it ends at once.
+    if (console_program.load()) {
+        platform_flush_standard_output();
+        program_ended = 1;
+        stop_program_thread();
+    }
     end_show_prompt();
     while (end_take_key()) platform_yield();
     auto_display = 1;

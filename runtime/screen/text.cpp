@@ -130,9 +130,10 @@ void cursor_control(ImageRecord* w, uint8_t c) {
 }
 
 void write_console(const uint8_t* bytes, size_t length, int32_t newline) {
-    const void* zero = std::memchr(bytes, 0, length);
+    // A bare line end comes with no bytes at all.
+    const void* zero = length ? std::memchr(bytes, 0, length) : nullptr;
     if (zero) length = size_t(static_cast<const uint8_t*>(zero) - bytes);
-    platform_write_standard_output(bytes, length);
+    if (length) platform_write_standard_output(bytes, length);
     if (newline) {
         platform_write_standard_output("\n", 1);
         platform_flush_standard_output();

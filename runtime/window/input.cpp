@@ -2,6 +2,7 @@
 #include "runtime/window/input.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,8 @@
 
 #include "platform/clock.h"
 #include "platform/sleep.h"
+#include "platform/standard_input.h"
+#include "platform/standard_output.h"
 #include "runtime/core/clock.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/memory.h"
@@ -422,10 +425,89 @@ void edit_line(Editor& e, const int32_t* types, int32_t count, bool whole_line) 
     }
 }
 
+// ---- the console path ----
+
+const ConsoleInputSource STANDARD_INPUT{platform_read_standard_input,
+                                        platform_standard_input_is_terminal};
+std::atomic<const ConsoleInputSource*> console_source{nullptr};
+std::vector<uint8_t> console_ahead;  // read but not yet taken
+bool console_ended = false;
+
+// One line without its line end (LF or CR LF); false once the input has
+// ended and nothing is left.
+bool read_console_line(const ConsoleInputSource* source, std::vector<uint8_t>* line) {
+    for (;;) {
+        auto end = std::find(console_ahead.begin(), console_ahead.end(), uint8_t('\n'));
+        if (end != console_ahead.end() || (console_ended && !console_ahead.empty())) {
+            line->assign(console_ahead.begin(), end);
+            console_ahead.erase(console_ahead.begin(), end == console_ahead.end() ? end : end + 1);
+            if (!line->empty() && line->back() == '\r') line->pop_back();
+            return true;
+        }
+        if (console_ended) return false;
+        uint8_t chunk[4096];
+        int64_t n = source->read(chunk, sizeof chunk, 50);
+        if (n > 0) {
+            console_ahead.insert(console_ahead.end(), chunk, chunk + n);
+        } else if (n == 0) {
+            console_ended = true;
+        } else if (stop_requested.load()) {
+            stop_program_thread();
+        }
+    }
+}
+
+// The line as the editor would have built it from the same keys.
+std::vector<uint8_t> typed_line(const std::vector<uint8_t>& keys) {
+    std::vector<uint8_t> line;
+    for (uint8_t c : keys) {
+        if (c == 7 || c == 10 || c == 11 || c == 12 || c == 13 || (c >= 28 && c <= 31)) continue;
+        if (c == 8) {
+            if (!line.empty()) line.pop_back();
+        } else if (c == 9) {
+            do line.push_back(' ');
+            while (line.size() % 8 != 0 && line.size() < size_t(LINE_LIMIT));
+        } else if (line.size() < size_t(LINE_LIMIT)) {
+            line.push_back(c);
+        }
+        if (line.size() > size_t(LINE_LIMIT)) line.resize(size_t(LINE_LIMIT));
+    }
+    return line;
+}
+
+template <typename Store>
+void console_editor(const ConsoleInputSource* source, const int32_t* types, int32_t count,
+                    bool whole_line, int32_t newline, Store store) {
+    platform_flush_standard_output();  // the prompt, written without a line end
+    std::vector<uint8_t> keys, line;
+    for (;;) {
+        if (!read_console_line(source, &keys)) {
+            line.clear();
+            break;
+        }
+        line = typed_line(keys);
+        if (whole_line || input_line_fits(line.data(), int32_t(line.size()), types, count)) break;
+        // Refused, as the editor refuses a key: the next line is read.
+    }
+    store(line);
+    ImageRecord* w = page();
+    if (w && !w->is_console) {
+        // A page shows the line as if it had been typed.
+        start_print_bytes(line.size());
+        print_bytes(line.data(), line.size(), 0);
+        if (newline) print_bytes(nullptr, 0, 1);
+    } else if (newline && !source->is_terminal()) {
+        // A terminal's echo of Enter has already ended the line.
+        print_bytes(nullptr, 0, 1);
+    }
+}
+
 // Runs the editor around a body that stores the line.
 template <typename Store>
 void run_editor(const int32_t* types, int32_t count, bool whole_line, int32_t newline, Store store) {
     if (pending_error.load()) return;
+    if (const ConsoleInputSource* source = console_source.load())
+        return console_editor(source, types, count, whole_line, newline, store);
     int32_t presentation = auto_display.load();
     auto_display = 1;
     Editor e;
@@ -467,3 +549,11 @@ void line_input(BasicString* variable, int32_t newline) {
         string_assign(variable, string_from_bytes(line.data(), int32_t(line.size())));
     });
 }
+
+void set_console_input(bool on, const ConsoleInputSource* source) {
+    console_ahead.clear();
+    console_ended = false;
+    console_source = on ? (source ? source : &STANDARD_INPUT) : nullptr;
+}
+
+void console_input_startup() { set_console_input(true); }

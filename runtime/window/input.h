@@ -1,5 +1,6 @@
 // INKEY$, SLEEP, END's key wait and the INPUT line editor.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct BasicString;
@@ -34,3 +35,17 @@ void line_input(BasicString* variable, int32_t newline);
 bool input_line_fits(const uint8_t* line, int32_t length, const int32_t* types, int32_t count);
 // Stores the fields of a line that fits.
 void store_input_fields(const uint8_t* line, int32_t length, const InputVariable* variables, int32_t count);
+
+// Console programs: INPUT and LINE INPUT take a line of standard input
+// instead of editing one with keys. The line goes through the editor's
+// rules (Tab, Backspace, ignored control codes, 255 characters); a line
+// the variables can't take is refused and the next one read; at the end
+// of the input the variables get 0 or the empty text.
+struct ConsoleInputSource {
+    // As platform_read_standard_input: bytes read, 0 at the end, -1 none yet.
+    int64_t (*read)(void* buffer, size_t capacity, uint32_t timeout_ms);
+    bool (*is_terminal)();
+};
+// Switches the console path on or off and forgets what was read ahead;
+// source null means standard input (tests pass their own).
+void set_console_input(bool on, const ConsoleInputSource* source = nullptr);

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include "runtime/core/console.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/state.h"
@@ -432,12 +433,14 @@ void scan_code_buffer_startup() {
 }
 
 void keyboard_startup() {
-    PlatformKeyboardState state;
-    platform_keyboard_state(&state);
+    // A console program has no display to ask: nothing is held or locked.
+    PlatformKeyboardState state{};
+    if (!console_program.load()) platform_keyboard_state(&state);
     keyboard_seed(state);
 }
 
 void housekeeping_sync_lock_keys() {
+    if (console_program.load()) return;
     PlatformKeyboardState state;
     platform_keyboard_state(&state);
     keyboard_sync_lock_keys(state);

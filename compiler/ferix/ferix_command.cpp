@@ -1,0 +1,375 @@
+// ferix: translates a BASIC program with ferixc, compiles it with the C++
+// compiler against the runtime's headers and static libraries, and runs it
+// or leaves the executable.
+//
+//   ferix run [--console] program.bas [arguments...]
+//   ferix build [--console] program.bas -o program
+//
+// Builds are cached under $XDG_CACHE_HOME/ferix (or ~/.cache/ferix), keyed
+// by the source, the options and the runtime build, so a second run of an
+// unchanged program starts at once. Every tool is started with its
+// arguments as a vector, never through a shell.
+//
+// This is a build tool, not part of the runtime: it links nothing of it,
+// and it is the one place outside the platform layer that starts processes.
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// Where the build tree keeps everything; baked in at configure time.
+#ifndef FERIX_SOURCE_DIR
+#define FERIX_SOURCE_DIR ""
+#endif
+#ifndef FERIX_RUNTIME_LIBRARY
+#define FERIX_RUNTIME_LIBRARY ""
+#endif
+#ifndef FERIX_PLATFORM_LIBRARY
+#define FERIX_PLATFORM_LIBRARY ""
+#endif
+#ifndef FERIX_FERIXC
+#define FERIX_FERIXC ""
+#endif
+#ifndef FERIX_CXX
+#define FERIX_CXX "g++"
+#endif
+#ifndef FERIX_INSTALL_LIBDIR
+#define FERIX_INSTALL_LIBDIR "lib"
+#endif
+#ifndef FERIX_BUILD_FLAGS
+#define FERIX_BUILD_FLAGS ""
+#endif
+
+constexpr const char* SYSTEM_LIBRARIES[] = {"-lglut", "-lGLU", "-lGL", "-lX11", "-pthread"};
+constexpr const char* PROGRAM_SYMBOL = "BASIC_PROGRAM";
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: ferix run [--console] program.bas [arguments...]\n"
+                 "       ferix build [--console] program.bas -o program\n");
+}
+
+bool is_file(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool is_executable(const std::string& path) { return is_file(path) && access(path.c_str(), X_OK) == 0; }
+
+std::string folder_of(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string absolute(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    std::vector<char> here(4096);
+    while (!getcwd(here.data(), here.size())) {
+        if (errno != ERANGE) return path;
+        here.resize(here.size() * 2);
+    }
+    return std::string(here.data()) + "/" + path;
+}
+
+std::string own_folder() {
+    std::vector<char> path(4096);
+    ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (n <= 0) return ".";
+    return folder_of(std::string(path.data(), size_t(n)));
+}
+
+// The translator, headers and libraries: an installed prefix around this
+// executable (bin/, include/ferix/, lib/), else the build tree it was
+// configured in.
+struct Toolchain {
+    std::string ferixc, include, runtime_library, platform_library;
+};
+
+bool find_toolchain(Toolchain* t) {
+    std::string bin = own_folder();
+    std::string prefix = folder_of(bin);
+    std::string include = prefix + "/include/ferix";
+    if (is_file(include + "/runtime/core/program.h")) {
+        t->include = include;
+        for (const char* dir : {FERIX_INSTALL_LIBDIR, "lib", "lib64"}) {
+            std::string lib = std::string(dir);
+            if (lib.empty() || lib[0] != '/') lib = prefix + "/" + lib;
+            if (is_file(lib + "/libferix_runtime.a")) {
+                t->runtime_library = lib + "/libferix_runtime.a";
+                t->platform_library = lib + "/libferix_platform.a";
+                break;
+            }
+        }
+    } else {
+        t->include = FERIX_SOURCE_DIR;
+        t->runtime_library = FERIX_RUNTIME_LIBRARY;
+        t->platform_library = FERIX_PLATFORM_LIBRARY;
+    }
+    if (const char* chosen = std::getenv("FERIXC"); chosen && *chosen)
+        t->ferixc = chosen;
+    else if (is_executable(bin + "/ferixc"))
+        t->ferixc = bin + "/ferixc";
+    else
+        t->ferixc = FERIX_FERIXC;
+    const char* missing = t->include.empty() || !is_file(t->include + "/runtime/core/program.h")
+                              ? "the runtime's headers"
+                          : !is_file(t->runtime_library) || !is_file(t->platform_library)
+                              ? "the runtime's libraries"
+                          : !is_executable(t->ferixc) ? "the translator ferixc"
+                                                      : nullptr;
+    if (missing) std::fprintf(stderr, "ferix: cannot find %s (looked beside %s)\n", missing, bin.c_str());
+    return !missing;
+}
+
+bool read_file(const std::string& path, std::string* bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    *bytes = all.str();
+    return !in.bad();
+}
+
+bool write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    out.close();
+    return bool(out);
+}
+
+// FNV-1a, 64 bits: enough to tell builds apart, not a defence.
+struct Hash {
+    uint64_t value = 1469598103934665603ull;
+    void add(const std::string& bytes) {
+        for (unsigned char c : bytes) value = (value ^ c) * 1099511628211ull;
+        value = (value ^ 0xFF) * 1099511628211ull;  // ends each part
+    }
+    void add_file_identity(const std::string& path) {
+        struct stat st{};
+        stat(path.c_str(), &st);
+        add(path + ":" + std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
+            std::to_string(st.st_mtim.tv_nsec));
+    }
+    std::string hex() const {
+        char text[17];
+        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+        return text;
+    }
+};
+
+std::string cache_root() {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/ferix";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : "/tmp") + "/.cache/ferix";
+}
+
+bool make_folders(const std::string& path) {
+    for (size_t i = 1; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '/') continue;
+        std::string part = path.substr(0, i);
+        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+    return true;
+}
+
+void remove_tree(const std::string& folder, const std::vector<std::string>& files) {
+    for (const std::string& f : files) unlink((folder + "/" + f).c_str());
+    rmdir(folder.c_str());
+}
+
+// Starts a tool with these arguments (no shell) and waits for it: its exit
+// code, 128 + the signal that ended it, or 127 when it could not start.
+int run_tool(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t child;
+    int error = posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ);
+    if (error != 0) {
+        std::fprintf(stderr, "ferix: cannot start %s: %s\n", argv[0], std::strerror(error));
+        return 127;
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR) return 127;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 1;
+}
+
+// A C++ string literal that holds exactly these bytes.
+std::string literal(const std::string& bytes) {
+    std::string out = "\"";
+    for (unsigned char c : bytes) {
+        char escaped[5];
+        std::snprintf(escaped, sizeof escaped, "\\%03o", c);
+        out += escaped;
+    }
+    return out + "\"";
+}
+
+std::string entry_source(bool console, const std::string& program_path) {
+    std::string s = "#include \"runtime/core/program.h\"\n";
+    s += "extern const TranslatedProgram " + std::string(PROGRAM_SYMBOL) + ";\n";
+    s += "int main(int argc, char** argv) {\n";
+    if (!program_path.empty()) s += "    set_program_path(" + literal(program_path) + ");\n";
+    s += std::string("    return ") + (console ? "ferix_console_main" : "ferix_main") + "(argc, argv, &" +
+         PROGRAM_SYMBOL + ");\n}\n";
+    return s;
+}
+
+struct Request {
+    bool run = false, console = false;
+    std::string source, output;        // output: build only
+    std::vector<std::string> arguments;  // run only: for the program
+};
+
+bool parse(int argc, char** argv, Request* r) {
+    if (argc < 2) return false;
+    std::string verb = argv[1];
+    if (verb != "run" && verb != "build") return false;
+    r->run = verb == "run";
+    for (int i = 2; i < argc; ++i) {
+        std::string a = argv[i];
+        if (r->run && !r->source.empty()) {
+            r->arguments.push_back(a);  // everything after the program is its own
+        } else if (a == "--console") {
+            r->console = true;
+        } else if (!r->run && a == "-o" && i + 1 < argc) {
+            r->output = argv[++i];
+        } else if (a.size() > 1 && a[0] == '-') {
+            std::fprintf(stderr, "ferix: unknown option %s\n", a.c_str());
+            return false;
+        } else if (r->source.empty()) {
+            r->source = a;
+        } else {
+            std::fprintf(stderr, "ferix: more than one program: %s\n", a.c_str());
+            return false;
+        }
+    }
+    return !r->source.empty() && (r->run || !r->output.empty());
+}
+
+// Builds the program into the cache unless it is there; its path in
+// *executable. Returns 0 or the exit code to end with.
+int cached_build(const Request& r, const Toolchain& t, std::string* executable) {
+    std::string source_bytes;
+    if (!read_file(r.source, &source_bytes)) {
+        std::fprintf(stderr, "ferix: cannot read %s: %s\n", r.source.c_str(), std::strerror(errno));
+        return 1;
+    }
+    // A run makes the .bas file's folder current; a build keeps the rule
+    // of the executable's own folder.
+    std::string program_path = r.run ? absolute(r.source) : std::string();
+    std::string main_cpp = entry_source(r.console, program_path);
+
+    Hash key;
+    key.add("ferix build 1");
+    key.add(source_bytes);
+    key.add(main_cpp);
+    key.add(FERIX_CXX);
+    key.add(FERIX_BUILD_FLAGS);
+    key.add_file_identity(t.ferixc);
+    key.add_file_identity(t.runtime_library);
+    key.add_file_identity(t.platform_library);
+    key.add_file_identity(t.include + "/runtime/core/program.h");
+
+    std::string root = cache_root(), entry = root + "/" + key.hex();
+    *executable = entry + "/program";
+    if (is_executable(*executable)) return 0;
+    if (!make_folders(root)) {
+        std::fprintf(stderr, "ferix: cannot make the cache folder %s: %s\n", root.c_str(), std::strerror(errno));
+        return 1;
+    }
+    std::string work = root + "/build-XXXXXX";
+    if (!mkdtemp(work.data())) {
+        std::fprintf(stderr, "ferix: cannot make a folder in %s: %s\n", root.c_str(), std::strerror(errno));
+        return 1;
+    }
+    const std::vector<std::string> made = {"program.cpp", "main.cpp", "program"};
+    // A name that starts with "-" must not read as an option.
+    std::string source = r.source[0] == '-' ? "./" + r.source : r.source;
+    int code = run_tool({t.ferixc, source, "-o", work + "/program.cpp"});
+    if (code != 0) {  // its diagnostics are on stderr already
+        remove_tree(work, made);
+        return code;
+    }
+    if (!write_file(work + "/main.cpp", main_cpp)) {
+        std::fprintf(stderr, "ferix: cannot write in %s\n", work.c_str());
+        remove_tree(work, made);
+        return 1;
+    }
+    std::vector<std::string> compile = {FERIX_CXX, "-std=c++20", "-O2", "-I" + t.include};
+    std::istringstream flags(FERIX_BUILD_FLAGS);
+    for (std::string f; flags >> f;) compile.push_back(f);
+    compile.insert(compile.end(), {work + "/program.cpp", work + "/main.cpp", t.runtime_library,
+                                   t.platform_library});
+    compile.insert(compile.end(), std::begin(SYSTEM_LIBRARIES), std::end(SYSTEM_LIBRARIES));
+    compile.insert(compile.end(), {"-o", work + "/program"});
+    if (run_tool(compile) != 0) {
+        std::fprintf(stderr, "ferix: compiling the translation of %s failed\n", r.source.c_str());
+        remove_tree(work, made);
+        return 1;
+    }
+    // The finished folder takes the entry's name in one step; a build that
+    // finished first meanwhile is as good as this one.
+    unlink((work + "/program.cpp").c_str());
+    unlink((work + "/main.cpp").c_str());
+    if (rename(work.c_str(), entry.c_str()) != 0) {
+        if (is_executable(*executable))
+            remove_tree(work, made);
+        else  // a damaged entry is in the way: run this build where it is
+            *executable = work + "/program";
+    }
+    return 0;
+}
+
+int copy_executable(const std::string& from, const std::string& to) {
+    std::string bytes;
+    std::string partial = to + ".partial";
+    if (!read_file(from, &bytes) || !write_file(partial, bytes) || chmod(partial.c_str(), 0755) != 0 ||
+        rename(partial.c_str(), to.c_str()) != 0) {
+        std::fprintf(stderr, "ferix: cannot write %s: %s\n", to.c_str(), std::strerror(errno));
+        unlink(partial.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Request request;
+    if (!parse(argc, argv, &request)) {
+        usage();
+        return 2;
+    }
+    Toolchain toolchain;
+    if (!find_toolchain(&toolchain)) return 1;
+    std::string executable;
+    if (int code = cached_build(request, toolchain, &executable)) return code;
+    if (!request.run) return copy_executable(executable, request.output);
+
+    std::vector<char*> program_argv{executable.data()};
+    for (std::string& a : request.arguments) program_argv.push_back(a.data());
+    program_argv.push_back(nullptr);
+    std::fflush(nullptr);
+    execv(executable.c_str(), program_argv.data());
+    std::fprintf(stderr, "ferix: cannot start %s: %s\n", executable.c_str(), std::strerror(errno));
+    return 127;
+}

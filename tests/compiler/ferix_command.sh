@@ -1,0 +1,121 @@
+#!/bin/bash
+# The ferix command with a stand-in translator that writes a small
+# hand-made program: run and build, the cache, console programs, the
+# translator's errors passed through, file names that must not reach a
+# shell, and an installed prefix. Argument 1 is the build folder.
+set -u
+build=$(cd "$1" && pwd)
+ferix="$build/ferix"
+[ -x "$ferix" ] || { echo "no $ferix"; exit 1; }
+failures=0
+fail() { echo "FAIL $*"; failures=$((failures + 1)); }
+check() {  # name, expected, actual
+    [ "$2" == "$3" ] || fail "$1"$'\n'"  expected: $(printf '%q' "$2")"$'\n'"  actual:   $(printf '%q' "$3")"
+}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_CACHE_HOME="$work/cache"
+unset DISPLAY
+log="$work/translations"
+: >"$log"
+
+# The stand-in translator (see stand_in_ferixc.sh).
+export FERIXC="$(cd "$(dirname "$0")" && pwd)/stand_in_ferixc.sh" STANDIN_LOG="$log"
+translations() { wc -l <"$log" | tr -d ' '; }
+
+mkdir -p "$work/src" "$work/elsewhere"
+printf 'PRINT "HELLO"\n' >"$work/src/hello.bas"
+cd "$work/elsewhere"
+
+# run: translated once, then from the cache; arguments go to the program,
+# and the .bas file's folder is its current folder.
+out=$(timeout 60 "$ferix" run --console ../src/hello.bas one "two words" --console 2>&1)
+check "run: output" $'HELLO\n[one two words --console]\n'"$work/src" "$out"
+check "run: translated" 1 "$(translations)"
+start=$(date +%s%N)
+out=$(timeout 60 "$ferix" run --console ../src/hello.bas 2>&1)
+elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
+check "run again: output" $'HELLO\n[]\n'"$work/src" "$out"
+check "run again: from the cache" 1 "$(translations)"
+echo "second run took $elapsed ms (the program's start-up waits for a second boundary)"
+ls "$XDG_CACHE_HOME/ferix" | grep -q '^[0-9a-f]\{16\}$' || fail "cache: no entry under XDG_CACHE_HOME"
+
+# A changed source is built again.
+printf 'PRINT "CHANGED"\n' >"$work/src/hello.bas"
+out=$(timeout 60 "$ferix" run --console ../src/hello.bas 2>&1)
+check "changed source: output" "CHANGED" "$(echo "$out" | head -1)"
+check "changed source: translated again" 2 "$(translations)"
+
+# build leaves an executable; --console decides what kind.
+timeout 60 "$ferix" build --console ../src/hello.bas -o "$work/hello-console" || fail "build --console"
+out=$("$work/hello-console" a 2>&1)
+check "built console program" $'CHANGED\n[a]\n'"$work" "$out"
+timeout 60 "$ferix" build ../src/hello.bas -o "$work/hello-window" || fail "build (window)"
+[ -x "$work/hello-window" ] || fail "build (window): no executable"
+cmp -s "$work/hello-window" "$work/hello-console" && fail "window and console builds are the same"
+check "builds: translated for each" 4 "$(translations)"
+
+# The translator's errors come through with its exit code; nothing runs.
+printf 'PRINT "X"\nFAIL 3\n' >"$work/src/bad.bas"
+out=$(timeout 60 "$ferix" run --console ../src/bad.bas 2>&1); code=$?
+check "translator error: message" "../src/bad.bas:2:7: error: the stand-in refuses this" "$out"
+check "translator error: exit code" 3 "$code"
+printf 'BROKEN\n' >"$work/src/broken.bas"
+out=$(timeout 60 "$ferix" build ../src/broken.bas -o "$work/broken" 2>&1); code=$?
+[ "$code" -ne 0 ] || fail "compile failure: exit code 0"
+echo "$out" | grep -q 'ferix: compiling the translation of ../src/broken.bas failed' || fail "compile failure: message: $out"
+[ -e "$work/broken" ] && fail "compile failure: an executable was left"
+
+# File names go to the tools as they are, never through a shell.
+odd="$work/src/a b;\$(touch PWNED)'q\".bas"
+printf 'PRINT "ODD"\n' >"$odd"
+out=$(timeout 60 "$ferix" run --console "$odd" '$(touch PWNED2)' 2>&1)
+check "odd name: output" 'ODD' "$(echo "$out" | head -1)"
+check "odd name: argument" '[$(touch PWNED2)]' "$(echo "$out" | sed -n 2p)"
+ls "$work"/src/PWNED* "$work"/elsewhere/PWNED* 2>/dev/null && fail "a file name reached a shell"
+
+# Usage errors.
+"$ferix" >/dev/null 2>&1; check "no arguments" 2 "$?"
+"$ferix" build ../src/hello.bas >/dev/null 2>&1; check "build without -o" 2 "$?"
+"$ferix" run --fast ../src/hello.bas >/dev/null 2>&1; check "unknown option" 2 "$?"
+"$ferix" run --console ../src/missing.bas >/dev/null 2>&1; check "missing source" 1 "$?"
+
+# An installed prefix: bin/ferix finds include/ferix and lib beside it.
+prefix="$work/prefix"
+mkdir -p "$prefix/bin" "$prefix/lib"
+cp "$ferix" "$prefix/bin/"
+cp "$build/libferix_runtime.a" "$build/libferix_platform.a" "$prefix/lib/"
+source_dir=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
+(cd "$source_dir" && find runtime platform -name '*.h' | while read -r h; do
+    mkdir -p "$prefix/include/ferix/$(dirname "$h")"; cp "$h" "$prefix/include/ferix/$h"; done)
+printf 'PRINT "INSTALLED"\n' >"$work/src/installed.bas"
+echo '#define FERIX_FROM_PREFIX 1' >>"$prefix/include/ferix/runtime/core/program.h"
+out=$(cd "$work" && timeout 60 "$prefix/bin/ferix" run --console src/installed.bas 2>&1)
+check "installed: built against the prefix's headers" $'INSTALLED\nprefix' "$(echo "$out" | head -2)"
+
+# With the real translator built beside ferix: a console program in a
+# pipe, its INPUT refusing what its variable can't take.
+if [ -x "$build/ferixc" ]; then
+    unset FERIXC
+    cat >"$work/src/sum.bas" <<'BAS'
+PRINT "Sum of numbers; an empty line ends"
+total = 0
+DO
+    LINE INPUT "Number: "; a$
+    IF a$ = "" THEN EXIT DO
+    total = total + VAL(a$)
+LOOP
+PRINT "Total:"; total
+INPUT "Age"; age%
+PRINT "Age"; age%
+END
+BAS
+    out=$(printf '3\n4.5\n\nold\n41\n' | timeout 120 "$ferix" run --console "$work/src/sum.bas" 2>&1; echo ".$?")
+    check "real translator: console program in a pipe" \
+        $'Sum of numbers; an empty line ends\nNumber: \nNumber: \nNumber: \nTotal: 7.5 \nAge? \nAge 41 \n.0' "$out"
+else
+    echo "no ferixc in $build: the real translator was not tried"
+fi
+
+[ "$failures" -eq 0 ] && echo "ferix command: all passed"
+exit $((failures > 0))
