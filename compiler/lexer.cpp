@@ -40,11 +40,6 @@ struct Lexer {
     void push(Tok kind, std::string text, int col, char suffix = 0) {
         out.push_back({kind, std::move(text), suffix, line, col});
     }
-    void newline() {
-        push(Tok::Newline, "", column());
-        ++line;
-        line_start = i;
-    }
     void skip_to_line_end() {
         while (i < s.size() && s[i] != '\n' && s[i] != '\r') ++i;
     }
@@ -101,13 +96,12 @@ struct Lexer {
     void run() {
         while (i < s.size()) {
             unsigned char c = s[i];
-            if (c == '\r') {
+            if (c == '\r' || c == '\n') {
+                push(Tok::Newline, "", column());
                 ++i;
-                if (i < s.size() && s[i] == '\n') ++i;
-                newline();
-            } else if (c == '\n') {
-                ++i;
-                newline();
+                if (c == '\r' && i < s.size() && s[i] == '\n') ++i;
+                ++line;
+                line_start = i;
             } else if (c == ' ' || c == '\t' || c == '\f' || c == 0x1A) {
                 ++i;
             } else if (c == '\'') {

@@ -4,6 +4,7 @@
 #include "compiler/parser.h"
 
 #include <functional>
+#include <set>
 
 namespace ferixc {
 
@@ -692,6 +693,15 @@ struct Parser {
 
     StmtP name_statement() {
         const Token at = cur();
+        // Statements of the files, graphics, system and machine subsystems
+        // that this translator does not carry yet.
+        static const std::set<std::string> NOT_YET = {
+            "OPEN", "CLOSE", "GET", "PUT", "FIELD", "LSET", "RSET", "KILL", "NAME", "CHDIR", "MKDIR", "RMDIR",
+            "FILES", "SHELL", "CIRCLE", "PSET", "PRESET", "PAINT", "DRAW", "POKE", "OUT", "WAIT", "CHAIN", "RUN",
+            "ENVIRON", "LOCK", "UNLOCK", "WRITE", "SOUND", "PLAY", "PALETTE", "WINDOW", "SEEK", "LPRINT", "CLEAR",
+            "COMMON", "CALL_ABSOLUTE", "DEF_SEG"};
+        if (!at.suffix && NOT_YET.count(at.text) && !(ahead().kind == Tok::Op && ahead().text == "="))
+            fail_at(at, "the statement " + at.text + " is not supported yet");
         ExprP target_expr = name_reference();
         if (accept_op("=")) {
             auto s = make(Stmt::Assign, at);
@@ -921,6 +931,7 @@ struct Parser {
         in_procedure = false;
         if (!is_end_of(closing)) {
             src.error(at.line, at.column, std::string(closing) + " without END " + closing);
+            if (is_kw("END")) p += 2;  // the other END
         } else {
             proc.end_line = cur().line;
             p += 2;
