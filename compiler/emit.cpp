@@ -29,6 +29,14 @@ struct Value {
     Value() = default;
     Value(std::string c, Type t, bool is_literal = false, std::string text = "")
         : code(std::move(c)), type(t), literal(is_literal), lit(std::move(text)) {}
+    std::string record;  // Type::Record: the TYPE's name
+};
+
+struct Field {
+    std::string name;
+    Type type;
+    std::string record;
+    int fixed;
 };
 
 struct Routine {
@@ -87,6 +95,7 @@ private:
     std::map<std::string, int> entries;  // main labels entered from outside
     std::map<std::string, int> data_labels;
     std::vector<std::string> data_items;
+    std::map<std::string, std::vector<Field>> records;
     int next_return_point = 1;
     int counter = 0;
     int const_counter = 0;
@@ -232,7 +241,7 @@ private:
 
     // ---- Names.
     Type declared_type(const Declarator& d) {
-        if (d.type == Type::Record) fail(d.line, d.column, "TYPE records are not supported yet");
+        if (d.type == Type::Record && !records.count(d.record)) fail(d.line, d.column, "type not defined: " + d.record);
         if (d.type != Type::None) return d.type;
         if (d.suffix) return type_of_suffix(d.suffix);
         return d.implicit;
@@ -248,6 +257,45 @@ private:
         return s;
     }
     // A variable of the current routine, made on first use.
+    int fixed_length_of(const Declarator& d) {
+        if (!d.fixed_length) return 0;
+        if (d.fixed_length->kind != Expr::Number) fail(d.line, d.column, "the length of a STRING * n must be a number");
+        long n = std::strtol(d.fixed_length->text.c_str(), nullptr, 10);
+        if (n < 1 || n > 32767) fail(d.line, d.column, "the length of a STRING * n must be 1 to 32767");
+        return int(n);
+    }
+    static std::string record_type(const std::string& name) { return "rec_" + mangle("", name, Type::None); }
+    std::string storage_type(const Symbol* s) const {
+        if (s->type == Type::Record) return record_type(s->record);
+        return c_type(s->type);
+    }
+
+    // A variable declared by DIM with AS a TYPE or STRING * n.
+    Symbol* declare_special(const Declarator& d, Type t, bool is_static) {
+        Symbol* s = r->scope->add(d.name, t, false, r->is_main, true);
+        s->record = d.record;
+        s->fixed = t == Type::String ? fixed_length_of(d) : 0;
+        std::string st = storage_type(s);
+        std::string alloc = s->fixed ? "static_cast<uint8_t*>(basic::zeroed_static(" + std::to_string(s->fixed) + "))"
+                                     : "static_cast<" + st + "*>(basic::zeroed_static(sizeof(" + st + ")))";
+        std::string ptr = s->fixed ? "uint8_t* " : st + "* ";
+        if (r->is_main) {
+            s->cname = mangle("v_", d.name, t);
+            globals << ptr << s->cname << ";\n";
+            allocs << "    " << s->cname << " = " << alloc << ";\n";
+        } else if (is_static || (r->proc && r->proc->is_static)) {
+            s->cname = mangle("st_", d.name, t) + "_" + std::to_string(++counter);
+            r->decls.push_back("static " + ptr + s->cname + " = " + alloc + ";");
+        } else {
+            s->cname = mangle("l_", d.name, t);
+            if (s->fixed) r->decls.push_back("uint8_t " + s->cname + "[" + std::to_string(s->fixed) + "] = {};");
+            else r->decls.push_back(st + " " + s->cname + "{};");
+            return s;
+        }
+        s->is_reference = !s->fixed;
+        return s;
+    }
+
     Symbol* variable(const std::string& name, char suffix, Type implicit, bool array, int line, int column,
                      bool declared = false, Type declared_as = Type::None) {
         Type type = declared_as != Type::None ? declared_as : suffix ? type_of_suffix(suffix) : implicit;
@@ -289,14 +337,24 @@ private:
     }
     // The lvalue (numbers) or the BasicString* (strings) of a scalar.
     static std::string access(const Symbol* s) {
+        if (s->fixed) return "string_new_fixed(" + s->cname + ", " + std::to_string(s->fixed) + ", 1)";
         if (s->type == Type::String) return s->cname;
         if (s->is_module || s->is_reference) return "(*" + s->cname + ")";
         return s->cname;
     }
 
     std::string array_ref(const Expr& e, Symbol* a) {
-        if (e.args.size() != 1) fail(e, "arrays of more than one dimension are not supported yet");
-        std::string index = number_of(*e.args[0], Type::Long);
+        if (int(e.args.size()) != a->dimensions)
+            fail(e, "wrong number of dimensions: " + e.text + " has " + std::to_string(a->dimensions));
+        std::string index;
+        if (a->dimensions == 1) {
+            index = number_of(*e.args[0], Type::Long);
+        } else {
+            index = "basic::multi_offset(" + a->bounds + ", {";
+            for (size_t i = 0; i < e.args.size(); ++i) index += (i ? ", " : "") + number_of(*e.args[i], Type::Long);
+            index += "})";
+        }
+        if (a->type == Type::Record) return "basic::element<" + record_type(a->record) + ">(" + a->cname + ", " + index + ")";
         if (a->type == Type::String) return "string_array_element(" + a->cname + ", " + index + ")";
         return std::string("basic::element<") + c_type(a->type) + ">(" + a->cname + ", " + index + ")";
     }
@@ -315,8 +373,23 @@ private:
     }
 
     // An assignable place: its code and type.
+    Value field(const Expr& e) {
+        Value base = place(*e.args[0]);
+        if (base.type != Type::Record) fail(e, "'" + e.text + "' is not a field: the value before '.' is not a record");
+        for (const auto& f : records[base.record]) {
+            if (f.name != e.text) continue;
+            if (e.suffix && type_of_suffix(e.suffix) != f.type) fail(e, "type mismatch: field " + f.name + " is " + type_name(f.type));
+            std::string member = "(" + base.code + ").f_" + mangle("", f.name, Type::None);
+            if (f.fixed) return {"string_new_fixed(" + member + ", " + std::to_string(f.fixed) + ", 1)", Type::String};
+            Value v{member, f.type};
+            v.record = f.record;
+            return v;
+        }
+        fail(e, "TYPE " + base.record + " has no field " + e.text);
+    }
+
     Value place(const Expr& e) {
-        if (e.kind == Expr::Field) fail(e, "TYPE records are not supported yet");
+        if (e.kind == Expr::Field) return field(e);
         if (e.kind != Expr::Name) fail(e, "expected a variable");
         if (r->result && !e.parens && e.text == r->proc->name &&
             (!e.suffix || type_of_suffix(e.suffix) == r->result->type))
@@ -325,11 +398,15 @@ private:
         if (e.parens) {
             if (is_builtin(e)) fail(e, "'" + e.text + std::string(e.suffix ? 1 : 0, e.suffix) + "' is a function and cannot be assigned");
             Symbol* a = array_symbol(e);
-            return {array_ref(e, a), a->type};
+            Value v{array_ref(e, a), a->type};
+            v.record = a->record;
+            return v;
         }
         if (is_builtin(e)) fail(e, "'" + e.text + std::string(e.suffix ? 1 : 0, e.suffix) + "' is a function and cannot be assigned");
         Symbol* s = variable(e.text, e.suffix, e.implicit, false, e.line, e.column);
-        return {access(s), s->type};
+        Value v{access(s), s->type};
+        v.record = s->record;
+        return v;
     }
     Symbol* const_symbol(const Expr& e) {
         Symbol* s = lookup(e.text, e.suffix, e.implicit, false);
@@ -357,7 +434,7 @@ private:
         case Expr::Text: return {"basic::literal(" + cpp_string(e.text) + ")", Type::String};
         case Expr::Unary: return unary(e);
         case Expr::Binary: return binary(e);
-        case Expr::Field: fail(e, "TYPE records are not supported yet");
+        case Expr::Field: return field(e);
         case Expr::Name: break;
         }
         Value v;
@@ -657,6 +734,12 @@ std::string Emitter::arguments(const Expr& at, const std::vector<Declarator>& pa
             continue;
         }
         Type t = declared_type(p);
+        if (t == Type::Record) {
+            Value v = place(x);
+            if (v.type != Type::Record || v.record != p.record) fail(x, "type mismatch: a " + p.record + " record is needed for " + p.name);
+            out += "&" + v.code;
+            continue;
+        }
         bool variable_like = x.kind == Expr::Name && !const_symbol(x) && !is_builtin(x) && !procedures.count(x.text) &&
                              x.text.compare(0, 2, "FN") != 0;
         if (p.by_value || what.compare(0, 2, "FN") == 0) {
@@ -951,6 +1034,12 @@ void Emitter::assign(const Stmt& s) {
         return;
     }
     Value p = place(target);
+    if (p.type == Type::Record) {
+        Value v = value(*s.exprs[1]);
+        if (v.type != Type::Record || v.record != p.record) fail(*s.exprs[1], "type mismatch: a " + p.record + " record is needed");
+        act(s.line, p.code + " = " + v.code + ";");
+        return;
+    }
     if (p.type == Type::String) act(s.line, "string_assign(" + p.code + ", " + string_of(*s.exprs[1]) + ");");
     else act(s.line, p.code + " = " + number_of(*s.exprs[1], p.type) + ";");
 }
@@ -1151,9 +1240,15 @@ void Emitter::dim(const Stmt& s) {
                 r->scope->share(m);
                 continue;
             }
-            if (d.fixed_length) fail(d.line, d.column, "fixed-length strings are not supported yet");
             bool is_static = s.text == "STATIC";
             if (is_static && r->is_main) fail(d.line, d.column, "STATIC belongs in a SUB or FUNCTION");
+            if (!d.array && (d.fixed_length || t == Type::Record)) {
+                if (r->scope->find(d.name, d.suffix, t, false)) fail(d.line, d.column, "duplicate definition: " + d.name);
+                Symbol* sym = declare_special(d, t, is_static);
+                if (s.flag) sym->shared = true;
+                continue;
+            }
+            if (d.array && d.fixed_length) fail(d.line, d.column, "arrays of fixed-length strings are not supported yet");
             if (!d.array) {
                 if (is_static) {
                     Symbol* sym = r->scope->add(d.name, t, false, false, d.type != Type::None);
@@ -1172,18 +1267,45 @@ void Emitter::dim(const Stmt& s) {
                 if (s.flag) sym->shared = true;
                 continue;
             }
-            if (d.upper.size() > 1) fail(d.line, d.column, "arrays of more than one dimension are not supported yet");
             if (d.upper.empty()) fail(d.line, d.column, "DIM " + d.name + "() needs bounds");
+            if (d.upper.size() > 60) fail(d.line, d.column, "too many dimensions");
             Symbol* a = s.text == "REDIM" ? lookup(d.name, d.suffix, t, true) : r->scope->find(d.name, d.suffix, t, true);
-            if (!a || a->type != t) a = variable(d.name, d.suffix, d.implicit, true, d.line, d.column, true, t);
+            bool made = false;
+            if (!a || a->type != t) {
+                a = variable(d.name, d.suffix, d.implicit, true, d.line, d.column, true, t);
+                a->record = d.record;
+                a->dimensions = int(d.upper.size());
+                made = true;
+                if (a->dimensions > 1) {
+                    a->bounds = "b_" + a->cname.substr(2);
+                    std::string decl = "int32_t " + a->bounds + "[" + std::to_string(2 * a->dimensions) + "] = {};";
+                    if (r->is_main) globals << decl << "\n";
+                    else r->decls.push_back(decl);
+                }
+            }
+            if (!made && int(d.upper.size()) != a->dimensions)
+                fail(d.line, d.column, "wrong number of dimensions: " + d.name + " has " + std::to_string(a->dimensions));
             if (s.flag) a->shared = true;
             if (s.text == "REDIM" && !r->is_main && a->is_module && !a->shared)
                 fail(d.line, d.column, "array '" + d.name + "' is not shared");
-            std::string lo = d.lower[0] ? number_of(*d.lower[0], Type::Long) : "0";
-            std::string hi = number_of(*d.upper[0], Type::Long);
+            std::string lo, hi;
+            bool constant = true;
+            if (a->dimensions == 1) {
+                lo = d.lower[0] ? number_of(*d.lower[0], Type::Long) : "0";
+                hi = number_of(*d.upper[0], Type::Long);
+            } else {
+                lo = "0";
+                hi = "basic::multi_bounds(" + a->bounds + ", {";
+                for (size_t k = 0; k < d.upper.size(); ++k)
+                    hi += std::string(k ? ", " : "") + (d.lower[k] ? number_of(*d.lower[k], Type::Long) : "0") + ", " +
+                          number_of(*d.upper[k], Type::Long);
+                hi += "})";
+            }
+            for (size_t k = 0; k < d.upper.size(); ++k)
+                constant = constant && (!d.lower[k] || d.lower[k]->kind == Expr::Number) && d.upper[k]->kind == Expr::Number;
+            std::string element = t == Type::Record ? record_type(d.record) : c_type(t);
             std::string make = t == Type::String ? "string_array_new(" + lo + ", " + hi + ")"
-                                                 : "array_new(" + lo + ", " + hi + ", sizeof(" + c_type(t) + "))";
-            bool constant = (!d.lower[0] || d.lower[0]->kind == Expr::Number) && d.upper[0]->kind == Expr::Number;
+                                                 : "array_new(" + lo + ", " + hi + ", sizeof(" + element + "))";
             if (r->is_main && constant && s.text == "DIM") allocs << "    " << a->cname << " = " << make << ";\n";
             else act(d.line, a->cname + " = " + make + ";");
         } catch (CompileError&) {
@@ -1314,6 +1436,7 @@ std::string Emitter::signature(const Procedure& p, const std::string& name) {
         std::string pn = mangle("p_", d.name, t);
         if (!params.empty()) params += ", ";
         if (d.array) params += "ArrayDescriptor* " + pn;
+        else if (t == Type::Record) params += record_type(d.record) + "* " + pn;
         else if (t == Type::String) params += "BasicString* " + pn;
         else if (d.by_value) params += std::string(c_type(t)) + " " + pn;
         else params += std::string(c_type(t)) + "* " + pn;
@@ -1376,7 +1499,9 @@ void Emitter::emit_procedure(const Procedure& p) {
         Type t = declared_type(d);
         Symbol* s = scope.add(d.name, t, d.array, false, d.type != Type::None);
         s->cname = mangle("p_", d.name, t);
+        s->record = d.record;
         s->is_reference = !d.array && t != Type::String && !d.by_value;
+        if (d.array && t == Type::Record) fail(d.line, d.column, "arrays of records as parameters are not supported yet");
     }
     Type rt = p.suffix ? type_of_suffix(p.suffix) : p.implicit;
     if (p.is_function) {
@@ -1399,6 +1524,31 @@ void Emitter::emit_procedure(const Procedure& p) {
 
 std::string Emitter::run() {
     declare_procedures();
+    std::ostringstream types;
+    for (const auto& rt : prog.records) {
+        if (records.count(rt.name)) {
+            src.error(rt.line, rt.column, "duplicate definition: TYPE " + rt.name);
+            continue;
+        }
+        std::vector<Field> fields;
+        types << "struct " << record_type(rt.name) << " {\n";
+        for (const auto& d : rt.fields) {
+            try {
+                Type t = declared_type(d);
+                Field f{d.name, t, d.record, t == Type::String ? fixed_length_of(d) : 0};
+                for (const auto& g : fields)
+                    if (g.name == f.name) fail(d.line, d.column, "duplicate definition: field " + d.name);
+                std::string member = "f_" + mangle("", d.name, Type::None);
+                if (f.fixed) types << "    uint8_t " << member << "[" << f.fixed << "];\n";
+                else if (t == Type::Record) types << "    " << record_type(d.record) << " " << member << ";\n";
+                else types << "    " << c_type(t) << " " << member << ";\n";
+                fields.push_back(f);
+            } catch (CompileError&) {
+            }
+        }
+        types << "};\n";
+        records[rt.name] = fields;
+    }
     collect_labels(prog.main, main_labels, &main_label_lines);
     collect_data(prog.main);
     for (const auto& p : prog.procedures) collect_data(p.body);
@@ -1481,6 +1631,8 @@ std::string Emitter::run() {
       << "#pragma GCC diagnostic ignored \"-Wunused-variable\"\n"
       << "#pragma GCC diagnostic ignored \"-Wunused-but-set-variable\"\n"
       << "#pragma GCC diagnostic ignored \"-Wunused-function\"\n\n"
+      << "// TYPE records, packed as BASIC lays them out.\n#pragma pack(push, 1)\n" << types.str()
+      << "#pragma pack(pop)\n\n"
       << "// Module-level variables, taken from variable storage once.\n"
       << globals.str() << "\n";
     o << "const basic::DataItem DATA_ITEMS[] = {";

@@ -29,6 +29,9 @@ struct Symbol {
     bool is_reference = false;  // a parameter passed by reference (a pointer)
     std::string const_code;     // constants: the C++ value
     std::string cname;          // the C++ identifier
+    std::string record;         // Type::Record: the TYPE's name
+    int fixed = 0;              // STRING * n: n (the storage is n bytes at cname)
+    std::string bounds;         // arrays of several dimensions: lower bound and count of each
 };
 
 // One scope of variables: the module or a procedure.

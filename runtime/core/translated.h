@@ -165,6 +165,7 @@ struct DataItem {
 }  // namespace basic
 
 #include <cstring>
+#include <initializer_list>
 
 #include "runtime/values/arrays.h"
 #include "runtime/values/numbers.h"
@@ -201,10 +202,53 @@ inline T& element(const ArrayDescriptor* a, int64_t index) {
     static T spare;
     if (a->count == 0) {
         raise_error(9);
-        spare = T(0);
+        spare = T{};
         return spare;
     }
     return static_cast<T*>(a->data)[array_offset(a, index)];
+}
+
+// The element offset of an array of several dimensions: bounds holds the
+// lower bound and the count of each; every index is checked.
+inline int64_t multi_offset(const int32_t* bounds, std::initializer_list<int64_t> indexes) {
+    int64_t offset = 0;
+    int d = 0;
+    for (int64_t index : indexes) {
+        int64_t o = index - bounds[2 * d];
+        if (o < 0 || o > INT32_MAX) o = -1;
+        offset = offset * bounds[2 * d + 1] + check_index(int32_t(o), bounds[2 * d + 1]);
+        ++d;
+    }
+    return offset;
+}
+// The element count of bounds lo1, hi1, lo2, hi2, ... (error 9 for an
+// empty dimension); bounds gets lower bound and count of each.
+inline int32_t multi_bounds(int32_t* bounds, std::initializer_list<int32_t> limits) {
+    int64_t total = 1;
+    int d = 0;
+    const int32_t* l = limits.begin();
+    for (size_t k = 0; k + 1 < limits.size(); k += 2, ++d) {
+        int64_t count = int64_t(l[k + 1]) - l[k] + 1;
+        if (count < 1) {
+            raise_error(9);
+            count = 1;
+        }
+        bounds[2 * d] = l[k];
+        bounds[2 * d + 1] = int32_t(count);
+        total *= count;
+        if (total > INT32_MAX) {
+            raise_error(7);
+            total = 1;
+        }
+    }
+    return int32_t(total - 1);
+}
+
+// Zeroed storage from the static pool (records, fixed-length strings).
+inline void* zeroed_static(size_t size) {
+    void* p = allocate_static(size);
+    std::memset(p, 0, size);
+    return p;
 }
 
 inline int32_t lower_bound(const ArrayDescriptor* a) { return a->lower_bound; }
