@@ -393,6 +393,8 @@ void request_full_screen(int32_t request, int32_t smooth) {
     full_screen_request = request;
 }
 int32_t full_screen_state() { return full_screen.load(); }
+int32_t full_screen_pending() { return full_screen_request.load() >= 0 ? 1 : 0; }
+int32_t full_screen_smoothing() { return full_screen_smooth.load(); }
 
 bool read_mouse_message(MouseMessage* message) {
     int32_t read = mouse_read.load();

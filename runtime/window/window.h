@@ -26,6 +26,9 @@ int32_t resize_height();
 // Full screen: 0 leave, 1 stretch, 2 keep aspect; smooth scaling when set.
 void request_full_screen(int32_t request, int32_t smooth);
 int32_t full_screen_state();
+// 1 while a request waits for the window to carry it out; the smoothing flag.
+int32_t full_screen_pending();
+int32_t full_screen_smoothing();
 
 // One mouse message of the window's ring.
 struct MouseMessage {

@@ -1,0 +1,261 @@
+// SHELL on real processes: the three attempts, the split, exit codes,
+// the hidden and no-wait members, and what reaches a started program.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/child_process.h"
+#include "runtime/system/shell.h"
+#include "tests/system/system_fixture.h"
+
+namespace {
+
+class Shell : public TempFolder {
+protected:
+    void SetUp() override {
+        TempFolder::SetUp();
+        old_path = getenv("PATH") ? getenv("PATH") : "";
+    }
+    void TearDown() override {
+        setenv("PATH", old_path.c_str(), 1);
+        TempFolder::TearDown();
+    }
+    // Puts a folder of stand-in programs first on PATH.
+    fs::path stand_ins() {
+        fs::path bin = folder / "bin";
+        fs::create_directory(bin);
+        setenv("PATH", (bin.string() + ":" + old_path).c_str(), 1);
+        return bin;
+    }
+    int64_t run_hidden(const std::string& command) { return shell_function_hidden(temporary(command)); }
+    std::string old_path;
+};
+
+TEST(ShellWords, InternalCommandsAfterUpperCasing) {
+    EXPECT_EQ(INTERNAL_COMMANDS[0], std::string("ASSOC"));
+    EXPECT_EQ(INTERNAL_COMMANDS[45], std::string("VOL"));
+    for (const char* word : {"echo", "ECHO", "Dir", "cd", "vol", "setlocal"}) EXPECT_EQ(is_internal_command(word), -1) << word;
+    for (const char* word : {"", "ls", "echo hello", "ech", "echoo", "sh", "DIR "}) EXPECT_EQ(is_internal_command(word), 0) << word;
+}
+
+TEST(ShellWords, SplitAtTheFirstBlankOutsideQuotes) {
+    struct Case {
+        const char* command;
+        const char* program;
+        const char* parameters;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"dir /w", "dir", "/w"},
+             {"\"/a b/prog\" x y", "\"/a b/prog\"", "x y"},
+             {"prog", "prog", ""},
+             {" lead", "", "lead"},
+             {"a\"b c\"d e", "a\"b c\"d", "e"},
+             {"\"open quote", "\"open quote", ""},
+             {"two  blanks", "two", " blanks"},
+             {"tab\there x", "tab\there", "x"},
+         }) {
+        ShellSplit s = split_shell_command(c.command);
+        EXPECT_EQ(s.program, c.program) << c.command;
+        EXPECT_EQ(s.parameters, c.parameters) << c.command;
+    }
+}
+
+TEST_F(Shell, ExitCodesOfAWaitedProgram) {
+    EXPECT_EQ(run_hidden("true"), 0);
+    EXPECT_EQ(run_hidden("sh -c \"exit 3\""), 3);
+    EXPECT_EQ(run_hidden("sh -c \"kill -9 $$\""), 128 + 9);
+    EXPECT_EQ(run_hidden("sh -c \"kill -TERM $$\""), 128 + 15);
+    EXPECT_EQ(pending_error.load(), 0);
+}
+
+TEST_F(Shell, QuotedProgramPathWithBlanksIsSplitAfterTheClosingQuote) {
+    fs::path dir = folder / "a b";
+    fs::create_directory(dir);
+    write_recorder(dir / "prog", 4);
+    std::string command = "\"" + (dir / "prog").string() + "\" one \"two three\"";
+    EXPECT_EQ(run_hidden(command), 4);
+    EXPECT_EQ(recorded(dir), (std::vector<std::string>{"one", "two three"}));
+}
+
+TEST_F(Shell, TheWholeTextAsAProgramIsTheFirstAttempt) {
+    fs::path dir = folder / "with blank";
+    fs::create_directory(dir);
+    write_recorder(dir / "my prog", 6);
+    EXPECT_EQ(run_hidden((dir / "my prog").string()), 6);
+    EXPECT_TRUE(recorded(dir).empty());
+}
+
+TEST_F(Shell, AnInternalCommandGoesToTheInterpreter) {
+    // /bin/echo exists, but ECHO is internal: the second attempt is
+    // skipped, so the redirection is the interpreter's work.
+    fs::path out = folder / "said";
+    EXPECT_EQ(run_hidden("echo hello > '" + out.string() + "'"), 0);
+    EXPECT_EQ(read_file(out), "hello\n");
+    // A program that is not internal is started directly: its arguments
+    // hold the redirection and no file appears.
+    fs::path bin = stand_ins();
+    write_recorder(bin / "talk");
+    EXPECT_EQ(run_hidden("talk hello > " + (folder / "none").string()), 0);
+    EXPECT_FALSE(fs::exists(folder / "none"));
+    EXPECT_EQ(recorded(bin), (std::vector<std::string>{"hello", ">", (folder / "none").string()}));
+}
+
+TEST_F(Shell, AnUnknownCommandFallsToTheInterpreter) {
+    // sh reports a command it cannot find with 127.
+    EXPECT_EQ(run_hidden("no-such-program-here --flag"), 127);
+    EXPECT_EQ(run_hidden("no-such-program-here"), 127);
+}
+
+TEST_F(Shell, DocumentsAndUrlsOpenWithTheDesktopProgram) {
+    fs::path bin = stand_ins();
+    write_recorder(bin / "xdg-open", 5);
+    fs::path document = folder / "notes.txt";
+    write_file(document, "plain text");
+    EXPECT_EQ(run_hidden(document.string()), 5);
+    EXPECT_EQ(recorded(bin), std::vector<std::string>{document.string()});
+    EXPECT_EQ(run_hidden("https://example.org/a?b=1&c=2"), 5);
+    EXPECT_EQ(recorded(bin), std::vector<std::string>{"https://example.org/a?b=1&c=2"});
+    // A document followed by parameters opens through the second attempt.
+    EXPECT_EQ(run_hidden(document.string() + " ignored"), 5);
+    EXPECT_EQ(recorded(bin), std::vector<std::string>{document.string()});
+}
+
+TEST_F(Shell, HiddenMembersWithoutACommandRaiseError5) {
+    EXPECT_EQ(shell_function_hidden(nullptr), 1);
+    EXPECT_EQ(pending_error.exchange(0), 5);
+    EXPECT_EQ(shell_function_hidden(temporary("")), 1);
+    EXPECT_EQ(pending_error.exchange(0), 5);
+    shell_statement_hidden(temporary("true"), 0);  // no command given
+    EXPECT_EQ(pending_error.exchange(0), 5);
+    shell_statement_hidden_nowait(nullptr, 0);
+    EXPECT_EQ(pending_error.exchange(0), 5);
+    shell_statement_nowait(nullptr, 1);  // with the hide option too
+    EXPECT_EQ(pending_error.exchange(0), 5);
+}
+
+TEST_F(Shell, NothingRunsWhileAnErrorIsPending) {
+    fs::path out = folder / "ran";
+    std::string command = "touch " + out.string();
+    pending_error = 7;
+    EXPECT_EQ(shell_function_hidden(temporary(command)), 1);
+    EXPECT_EQ(shell_function(temporary(command)), 1);
+    shell_statement_hidden(temporary(command), 2);
+    shell_statement_hidden_nowait(temporary(command), 2);
+    shell_statement_nowait(temporary(command), 3);
+    EXPECT_EQ(pending_error.exchange(0), 7);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(fs::exists(out));
+}
+
+TEST_F(Shell, NoWaitReturnsAtOnceAndTheChildIsReaped) {
+    for (int32_t flags : {2, 3}) {  // shown, and with the hide option
+        auto start = std::chrono::steady_clock::now();
+        shell_statement_nowait(temporary("sleep 0.4"), flags);
+        auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took, std::chrono::milliseconds(300));
+        int64_t child = last_shell_child.load();
+        ASSERT_GT(child, 0);
+        EXPECT_FALSE(platform_child_gone(child)) << "still running";
+        EXPECT_TRUE(wait_until([&] { return platform_child_gone(child); }, 5000)) << "reaped, no zombie";
+    }
+}
+
+TEST_F(Shell, InteractiveInterpreterOpensATerminalWindow) {
+    fs::path bin = stand_ins();
+    write_recorder(bin / "x-terminal-emulator", 9);
+    // The test has no terminal of its own on standard input.
+    if (platform_has_terminal()) GTEST_SKIP() << "standard input is a terminal";
+    EXPECT_EQ(shell_function(nullptr), 9);
+    EXPECT_EQ(recorded(bin), (std::vector<std::string>{"-e", "/bin/sh"}));
+    fs::remove(bin / "out");
+    shell_statement_nowait(nullptr, 0);
+    EXPECT_TRUE(wait_until([&] { return fs::exists(bin / "out") && !recorded(bin).empty(); }, 5000));
+    EXPECT_EQ(recorded(bin), (std::vector<std::string>{"-e", "/bin/sh"}));
+}
+
+TEST_F(Shell, ShownMembersWaitAndGiveTheExitCode) {
+    EXPECT_EQ(shell_function(temporary("sh -c \"exit 3\"")), 3);
+    fs::path out = folder / "made";
+    shell_statement(temporary("touch " + out.string()), 1);
+    EXPECT_TRUE(fs::exists(out)) << "the statement waited for its command";
+}
+
+TEST_F(Shell, AConsoleProgramHandsEveryCommandToTheInterpreter) {
+    fs::path bin = stand_ins();
+    write_recorder(bin / "talk", 2);
+    fs::path out = folder / "said";
+    program_has_console = 1;
+    int64_t code = shell_function(temporary("talk hello > " + out.string()));
+    program_has_console = 0;
+    EXPECT_EQ(code, 2);
+    EXPECT_TRUE(fs::exists(out)) << "the interpreter did the redirection";
+    EXPECT_EQ(recorded(bin), std::vector<std::string>{"hello"});
+}
+
+TEST_F(Shell, WithoutTheInterpreterTheFallbackRunsTheTextAndGivesZero) {
+    fs::path out = folder / "fallback";
+    int32_t saved = command_interpreter_state;
+    command_interpreter_state = 0;
+    int64_t code = shell_function_hidden(temporary("touch " + out.string() + "; exit 4"));
+    command_interpreter_state = saved;
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(fs::exists(out));
+}
+
+TEST_F(Shell, ProbeFindsTheInterpreterOnce) {
+    EXPECT_EQ(probe_command_interpreter(), 1);
+    EXPECT_EQ(command_interpreter_state, 1);
+}
+
+// The words a started program must get, written from the rule: blanks
+// and tabs outside double quotes end a word, quotes group and vanish.
+std::vector<std::string> model_words(const std::string& text) {
+    std::vector<std::string> words;
+    std::string current;
+    bool open = false, started = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        bool blank = c == ' ' || c == '\t';
+        if (c == '"') open = !open, started = true;
+        else if (blank && !open) {
+            if (started) words.push_back(current);
+            current.clear();
+            started = false;
+        } else current.push_back(c), started = true;
+    }
+    if (started) words.push_back(current);
+    return words;
+}
+
+TEST_F(Shell, HostileParametersReachTheProgramExactly) {
+    fs::path bin = folder / "quoted dir";
+    fs::create_directory(bin);
+    write_recorder(bin / "prog");
+    fs::path canary = folder / "pwned";
+    const std::string alphabet[] = {"a", "Z", " ", " ", "\t", "\"", "\n", ";", "|", "&", "$", "`",
+                                    "'", "\\", "*", "?", ">", "<", "(", ")", "~", "#", "%",
+                                    "$(touch " + canary.string() + ")", "`touch " + canary.string() + "`",
+                                    "; touch " + canary.string()};
+    std::mt19937 random(14);
+    for (int round = 0; round < 25; ++round) {
+        std::string parameters;
+        int pieces = round == 0 ? 2500 : int(random() % 40);
+        for (int i = 0; i < pieces; ++i) parameters += alphabet[random() % std::size(alphabet)];
+        if (round == 0) parameters.resize(10000, 'x');
+        std::string command = "\"" + (bin / "prog").string() + "\" " + parameters;
+        fs::remove(bin / "out");
+        ASSERT_EQ(run_hidden(command), 0) << round;
+        EXPECT_EQ(recorded(bin), model_words(parameters)) << "round " << round;
+        EXPECT_FALSE(fs::exists(canary)) << "round " << round;
+    }
+}
+
+TEST_F(Shell, AZeroByteEndsTheCommand) {
+    fs::path bin = stand_ins();
+    write_recorder(bin / "prog");
+    std::string command = std::string("prog one\0 two", 13);
+    EXPECT_EQ(run_hidden(command), 0);
+    EXPECT_EQ(recorded(bin), std::vector<std::string>{"one"});
+}
+
+}  // namespace
