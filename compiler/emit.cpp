@@ -606,7 +606,7 @@ bool Emitter::is_builtin(const Expr& e) {
         "LEN", "LEFT$", "RIGHT$", "MID$", "INSTR", "UCASE$", "LCASE$", "LTRIM$", "RTRIM$", "SPACE$", "STRING$",
         "CHR$", "ASC", "STR$", "VAL", "INKEY$", "TIMER", "CSRLIN", "POS", "INT", "FIX", "ABS", "SGN", "SQR",
         "SIN", "COS", "TAN", "ATN", "EXP", "LOG", "RND", "CINT", "CLNG", "CSNG", "CDBL", "ERR", "ERL",
-        "READ_KEY_HIT", "COMMAND$", "LBOUND", "UBOUND", "PEEK"};
+        "READ_KEY_HIT", "COMMAND$", "LBOUND", "UBOUND", "PEEK", "DATE$", "TIME$", "ENVIRON$", "SHELL", "INP"};
     std::string n = e.text + (e.suffix == '$' ? "$" : "");
     return NAMES.count(n) != 0;
 }
@@ -667,6 +667,17 @@ bool Emitter::builtin(const Expr& e, Value& out) {
     else if (n == "READ_KEY_HIT") { arity(0, 0); out = {"read_key_hit()", Type::Long}; }
     else if (n == "ERR") { arity(0, 0); out = {"basic_err()", Type::Long}; }
     else if (n == "ERL") { arity(0, 0); out = {"int32_t(basic_erl())", Type::Long}; }
+    else if (n == "DATE$") { arity(0, 0); out = {"date_text()", Type::String}; }
+    else if (n == "TIME$") { arity(0, 0); out = {"time_text()", Type::String}; }
+    else if (n == "ENVIRON$") {
+        arity(1, 1);
+        Value v = value(*a[0]);
+        if (v.type == Type::String) out = {"basic::environment_named(" + v.code + ")", Type::String};
+        else out = {"environment_by_index(" + convert(v, Type::Long, *a[0]).code + ")", Type::String};
+    } else if (n == "SHELL") {
+        arity(1, 1);
+        out = {"basic::checked<int32_t>(shell_function(" + str(0) + "))", Type::Long};
+    } else if (n == "INP") { arity(1, 1); out = {"port_in(" + num(0, Type::Long) + ")", Type::Long}; }
     else if (n == "PEEK") { arity(1, 1); out = {"peek(" + num(0, Type::Long) + ")", Type::Long}; }
     else if (n == "INT" || n == "FIX") {
         arity(1, 1);
@@ -1033,6 +1044,10 @@ void Emitter::assign(const Stmt& s) {
                         string_of(*s.exprs[1]) + ", " + (target.args.size() > 2 ? "1" : "0") + ");");
         return;
     }
+    if (target.kind == Expr::Name && !target.parens && target.suffix == '$' && (target.text == "DATE" || target.text == "TIME")) {
+        act(s.line, std::string(target.text == "DATE" ? "set_date_text(" : "set_time_text(") + string_of(*s.exprs[1]) + ");");
+        return;
+    }
     Value p = place(target);
     if (p.type == Type::Record) {
         Value v = value(*s.exprs[1]);
@@ -1390,6 +1405,25 @@ void Emitter::builtin_statement(const Stmt& s) {
     } else if (w == "VIEW PRINT") {
         if (a.empty()) act(s.line, "set_view_print(0, 0, 0);");
         else act(s.line, "set_view_print(" + number_of(*a[0], Type::Long) + ", " + number_of(*a[1], Type::Long) + ", 1);");
+    } else if (w == "SHELL") {
+        most(1);
+        if (a.empty() || !a[0]) act(s.line, "shell_statement(nullptr, 0);");
+        else act(s.line, "shell_statement(" + string_of(*a[0]) + ", 1);");
+    } else if (w == "ENVIRON") {
+        if (a.size() != 1 || !a[0]) fail(s.line, s.column, "ENVIRON needs a text NAME=value");
+        act(s.line, "environment_add(" + string_of(*a[0]) + ");");
+    } else if (w == "OUT" || w == "POKE") {
+        if (a.size() != 2 || !a[0] || !a[1]) fail(s.line, s.column, w + " needs two values");
+        act(s.line, std::string(w == "OUT" ? "port_out(" : "poke(") + number_of(*a[0], Type::Long) + ", " +
+                        number_of(*a[1], Type::Long) + ");");
+    } else if (w == "WAIT") {
+        if (a.size() < 2 || a.size() > 3 || !a[0] || !a[1]) fail(s.line, s.column, "WAIT needs a port and a mask");
+        std::string x = a.size() > 2 && a[2] ? number_of(*a[2], Type::Long) : "0";
+        act(s.line, "port_wait(" + number_of(*a[0], Type::Long) + ", " + number_of(*a[1], Type::Long) + ", " + x + ", " +
+                        (a.size() > 2 && a[2] ? "1" : "0") + ");");
+    } else if (w == "DEF SEG") {
+        if (a.empty()) act(s.line, "def_seg(0, 0);");
+        else act(s.line, "def_seg(" + number_of(*a[0], Type::Long) + ", 1);");
     } else if (w == "KEY") {
         if (s.text2 == "ON") act(s.line, "set_soft_keys_on(1);");
         else if (s.text2 == "OFF") act(s.line, "set_soft_keys_on(0);");
@@ -1624,6 +1658,7 @@ std::string Emitter::run() {
       << "#include \"runtime/screen/image.h\"\n#include \"runtime/screen/palette.h\"\n#include \"runtime/screen/text.h\"\n"
       << "#include \"runtime/values/arrays.h\"\n#include \"runtime/values/numbers.h\"\n#include \"runtime/values/numeric.h\"\n"
       << "#include \"runtime/values/string_functions.h\"\n#include \"runtime/window/frame.h\"\n"
+      << "#include \"runtime/machine/ports.h\"\n#include \"runtime/system/shell.h\"\n#include \"runtime/system/texts.h\"\n"
       << "#include \"runtime/window/input.h\"\n#include \"runtime/window/keyboard.h\"\n#include \"runtime/window/timing.h\"\n\n"
       << "extern const TranslatedProgram " << symbol << ";\n\n"
       << "namespace {\n\n"

@@ -484,7 +484,16 @@ struct Parser {
             record_type(at);
             return nullptr;
         }
-        if (w == "DEF") return def_fn(at);
+        if (w == "DEF") {
+            if (cur().kind == Tok::Name && cur().text == "SEG" && !cur().suffix) {
+                ++p;
+                auto s = make(Stmt::Builtin, at);
+                s->text = "DEF SEG";
+                if (accept_op("=")) s->exprs.push_back(expression());
+                return s;
+            }
+            return def_fn(at);
+        }
         if (w == "CALL") {
             auto s = make(Stmt::Call, at);
             if (cur().kind != Tok::Name) fail("expected a procedure name after CALL");
@@ -697,11 +706,19 @@ struct Parser {
         // that this translator does not carry yet.
         static const std::set<std::string> NOT_YET = {
             "OPEN", "CLOSE", "GET", "PUT", "FIELD", "LSET", "RSET", "KILL", "NAME", "CHDIR", "MKDIR", "RMDIR",
-            "FILES", "SHELL", "CIRCLE", "PSET", "PRESET", "PAINT", "DRAW", "POKE", "OUT", "WAIT", "CHAIN", "RUN",
-            "ENVIRON", "LOCK", "UNLOCK", "WRITE", "SOUND", "PLAY", "PALETTE", "WINDOW", "SEEK", "LPRINT", "CLEAR",
+            "FILES", "CIRCLE", "PSET", "PRESET", "PAINT", "DRAW", "CHAIN", "RUN", "LOCK", "UNLOCK", "WRITE", "SOUND", "PLAY", "PALETTE", "WINDOW", "SEEK", "LPRINT", "CLEAR",
             "COMMON", "CALL_ABSOLUTE", "DEF_SEG"};
         if (!at.suffix && NOT_YET.count(at.text) && !(ahead().kind == Tok::Op && ahead().text == "="))
             fail_at(at, "the statement " + at.text + " is not supported yet");
+        // Statements of the system and machine subsystems, by name.
+        static const std::set<std::string> RUNTIME_STATEMENTS = {"SHELL", "ENVIRON", "OUT", "WAIT", "POKE"};
+        if (!at.suffix && RUNTIME_STATEMENTS.count(at.text) && !(ahead().kind == Tok::Op && ahead().text == "=")) {
+            auto s = make(Stmt::Builtin, at);
+            s->text = at.text;
+            ++p;
+            argument_list(s->exprs);
+            return s;
+        }
         ExprP target_expr = name_reference();
         if (accept_op("=")) {
             auto s = make(Stmt::Assign, at);

@@ -325,3 +325,18 @@ inline bool resume_allowed() {
 }
 
 }  // namespace basic
+
+#include <string>
+
+#include "runtime/system/texts.h"
+
+namespace basic {
+
+// ENVIRON$(name$): the name as a C string.
+inline BasicString* environment_named(BasicString* name) {
+    std::string text(reinterpret_cast<const char*>(name->chars), size_t(name->length));
+    if (name->is_temporary) string_free(name);
+    return environment_by_name(text.c_str());
+}
+
+}  // namespace basic
