@@ -17,8 +17,13 @@ namespace basic {
 // The end of a statement: temporaries down to the mark go, and the hook
 // runs when something is pending. True when the statement must run again.
 inline bool statement_end(uint32_t line, int32_t mark) {
-    statement_tail(mark, line);
-    return retry_statement.load(std::memory_order_relaxed) == 1;
+    // Most statements leave no temporaries: the cleanup call is skipped.
+    if (string_temporary_top > mark) string_cleanup(mark, 0);
+    if (check_pending.load(std::memory_order_relaxed)) {
+        statement_hook(line);
+        return retry_statement.load(std::memory_order_relaxed) == 1;
+    }
+    return false;
 }
 
 // A statement: the action runs unless an error is pending.
