@@ -16,20 +16,35 @@
 #include "runtime/core/clock.h"
 #include "runtime/core/program.h"
 #include "runtime/screen/image.h"
+#include "runtime/window/keyboard.h"
 #include "runtime/window/timing.h"
 #include "tests/compiler/corpus_registry.h"
 
 namespace {
 
-// The lines a program must show: its comment lines that start with '> .
-std::vector<std::string> expected_screen(const std::string& name) {
+// The comment lines of a program that start with mark ("'>" the screen
+// it must show, "'<" the lines typed to it), without the mark and a blank.
+std::vector<std::string> marked_lines(const std::string& name, const char* mark) {
     std::ifstream in(std::string(CORPUS_DIR) + "/" + name + ".bas");
     std::vector<std::string> rows;
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.rfind("'>", 0) == 0) rows.push_back(line.size() > 3 ? line.substr(3) : "");
+        if (line.rfind(mark, 0) == 0) rows.push_back(line.size() > 3 ? line.substr(3) : "");
     }
     return rows;
+}
+std::vector<std::string> expected_screen(const std::string& name) { return marked_lines(name, "'>"); }
+
+// Types each line and Enter, one key at a time, as the window would.
+void type_lines(std::vector<std::string> lines) {
+    for (const auto& line : lines) {
+        std::string keys = line + "\r";
+        for (unsigned char c : keys) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            key_down(c);
+            key_up(c);
+        }
+    }
 }
 
 std::string trimmed(std::string s) {
@@ -66,6 +81,8 @@ void corpus_wait(uint32_t ms) {
     static char* argv[] = {name, nullptr};
     runtime_startup(1, argv, entry.program);
     runtime_start_threads();
+    std::thread typist(type_lines, marked_lines(entry.name, "'<"));
+    typist.detach();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     std::vector<std::string> rows;
     while (std::chrono::steady_clock::now() < deadline) {
