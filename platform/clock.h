@@ -4,6 +4,8 @@
 
 // Milliseconds since the first call in this process (monotonic).
 int64_t platform_monotonic_ms();
+// Microseconds on the same monotonic clock, for short intervals.
+int64_t platform_monotonic_us();
 
 // Calendar time in whole seconds, or -1 when the system has no clock.
 int64_t platform_calendar_seconds();

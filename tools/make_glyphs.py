@@ -1,7 +1,20 @@
 #!/usr/bin/env python3
 """Generates runtime/screen/glyph_data.cpp, the built-in 8x8 and 8x16 code
-page 437 glyphs, from the VGA console fonts of Debian's console-setup-linux
-package (PSF files in /usr/share/consolefonts).
+page 437 glyphs.
+
+Box drawing and blocks (codes 179 to 223) are drawn here from one table of
+each piece's arms (up, down, left, right: none, single or double) at the
+PC's line positions, so every piece is exact by construction.
+
+Every other shape comes from the VGA console fonts of Debian's
+console-setup-linux package (PSF files in /usr/share/consolefonts), looked
+up by the Unicode code point of its code page 437 character, trying the
+fonts in order. A font's glyph is taken only when it is that code point's
+own: a glyph that the font's Unicode table also gives to another code page
+437 character is a stand-in (an arrow for a triangle, a sharp s for an
+alpha) and is passed over. A code no font has its own 8-row glyph for is
+reduced from its 8x16 glyph (each pair of rows OR-ed); the few shapes no
+font has at all are drawn here (OVERRIDES8, OVERRIDES16).
 
 Licence of the source fonts (Debian's copyright file of console-setup):
 "All console fonts are public domain by nature."; the 8x16 VGA shapes come
@@ -9,13 +22,8 @@ from u_vga16.bdf, Copyright (c) 2000, 2001 Dmitry Bolkhovityanov, under an
 MIT-style permission notice. Both allow copying and modification without
 restriction; the notice is repeated in runtime/screen/GLYPHS_LICENSE.txt.
 
-Each character code is looked up by its Unicode code point (the code page
-437 mapping below), trying the fonts in order. The few shapes that no
-8-row font has are reduced from the 8x16 glyph (each pair of rows OR-ed);
-a handful are drawn here (OVERRIDES8, OVERRIDES16).
-
 Usage:  tools/make_glyphs.py [FONT_DIR] > runtime/screen/glyph_data.cpp
-Regenerate the golden picture afterwards (see tests/screen/golden/README).
+Regenerate the golden pictures afterwards (see tests/screen/golden/README).
 """
 import gzip
 import os
@@ -55,20 +63,136 @@ def shrink(rows):
 
 
 # The shapes the PC's own fonts have where the console fonts differ: the
-# capital A of the 8x8 font, the half blocks whose split lies after row 7 of
-# the 8x16 font, and the pointing triangles of codes 16 and 17, which the
-# console fonts have only as arrows.
+# capital A of the 8x8 font, and the pointing triangles of codes 16, 17, 30
+# and 31, which the console fonts have only as arrows.
+def up_triangle(height, top):
+    """A filled triangle pointing up, odd widths centred on column 3."""
+    widths = [1, 3, 3, 5, 5, 7, 7] if height == 16 else [1, 3, 5, 7]
+    rows = [0] * top + [sum(0x80 >> c for c in range(3 - w // 2, 4 + w // 2)) for w in widths]
+    return rows + [0] * (height - len(rows))
+
+
+def down_triangle(height, top):
+    rows = up_triangle(height, top)
+    shape = [r for r in rows if r]
+    return [0] * top + shape[::-1] + [0] * (height - top - len(shape))
+
+
 OVERRIDES8 = {
     65: rows_of('..##.... .####... ##..##.. ##..##.. ######.. ##..##.. ##..##.. ........'),
     16: shrink(triangle(16, 1, False)),
     17: shrink(triangle(16, 1, True)),
+    30: up_triangle(8, 2),
+    31: down_triangle(8, 2),
 }
 OVERRIDES16 = {
-    220: [0] * 7 + [0xFF] * 9,
-    223: [0xFF] * 7 + [0] * 9,
     16: triangle(16, 1, False),
     17: triangle(16, 1, True),
+    30: up_triangle(16, 4),
+    31: down_triangle(16, 4),
 }
+
+# Box-drawing pieces: (up, down, left, right), 0 none, 1 single, 2 double.
+BOX_ARMS = {
+    179: (1, 1, 0, 0), 180: (1, 1, 1, 0), 181: (1, 1, 2, 0), 182: (2, 2, 1, 0),
+    183: (0, 2, 1, 0), 184: (0, 1, 2, 0), 185: (2, 2, 2, 0), 186: (2, 2, 0, 0),
+    187: (0, 2, 2, 0), 188: (2, 0, 2, 0), 189: (2, 0, 1, 0), 190: (1, 0, 2, 0),
+    191: (0, 1, 1, 0), 192: (1, 0, 0, 1), 193: (1, 0, 1, 1), 194: (0, 1, 1, 1),
+    195: (1, 1, 0, 1), 196: (0, 0, 1, 1), 197: (1, 1, 1, 1), 198: (1, 1, 0, 2),
+    199: (2, 2, 0, 1), 200: (2, 0, 0, 2), 201: (0, 2, 0, 2), 202: (2, 0, 2, 2),
+    203: (0, 2, 2, 2), 204: (2, 2, 0, 2), 205: (0, 0, 2, 2), 206: (2, 2, 2, 2),
+    207: (1, 0, 2, 2), 208: (2, 0, 1, 1), 209: (0, 1, 2, 2), 210: (0, 2, 1, 1),
+    211: (2, 0, 0, 1), 212: (1, 0, 0, 2), 213: (0, 1, 0, 2), 214: (0, 2, 0, 1),
+    215: (2, 2, 1, 1), 216: (1, 1, 2, 2), 217: (1, 0, 1, 0), 218: (0, 1, 0, 1),
+}
+
+# The PC's line positions. Vertical strokes are two pixels wide: a single
+# line in columns 3-4, a double one in columns 2-3 and 5-6. A single
+# horizontal line lies on row S; a double one on rows S - 2 and S.
+VERTICAL = {0: 0x00, 1: 0x18, 2: 0x36}
+NEAR_LEFT, FAR_LEFT = 0xF0, 0xFE     # a left arm up to the near or far double line
+NEAR_RIGHT, FAR_RIGHT = 0x07, 0x3F   # a right arm likewise
+SINGLE_LEFT, SINGLE_RIGHT = 0xF8, 0x1F  # arms that meet a single vertical line
+
+
+def horizontal_row(arms, vertical_here, through):
+    """One row of horizontal line: arms (left, right) present; the vertical
+    weight v of the piece; through: a double vertical line passes this row
+    (it comes from the side the row faces)."""
+    (left, right), v = arms
+    row = 0
+    if v == 2:
+        if left:
+            row |= NEAR_LEFT if through else FAR_LEFT
+        if right:
+            row |= NEAR_RIGHT if through else FAR_RIGHT
+        if through:
+            row |= VERTICAL[2]
+    else:
+        if left:
+            row |= SINGLE_LEFT if v else 0xFF
+        if right:
+            row |= SINGLE_RIGHT if v else 0xFF
+        row |= vertical_here
+    return row
+
+
+def box_piece(code, height):
+    up, down, left, right = BOX_ARMS[code]
+    s = 7 if height == 16 else 4          # the single horizontal line
+    top, gap = s - 2, s - 1
+    v = max(up, down)
+    h = max(left, right)
+    rows = [VERTICAL[up]] * s + [VERTICAL[down]] * (height - s)
+    arms = ((left > 0, right > 0), v)
+    if h == 0:
+        rows[s] = VERTICAL[up or down]
+    elif h == 1:
+        if v == 2:
+            # A single arm stops at the near line of a double one that runs
+            # on both sides, and caps one that ends here at its far line.
+            # A single line on both sides crosses whole.
+            rows[s] = 0xFF if left and right else horizontal_row(arms, 0, bool(up and down))
+        else:
+            rows[s] = horizontal_row(arms, VERTICAL[v], False)
+    else:
+        if v == 2:
+            rows[top] = horizontal_row(arms, 0, up > 0)
+            rows[s] = horizontal_row(arms, 0, down > 0)
+            # In the gap a vertical line runs on only on a side with no arm.
+            rows[gap] = (0x30 if not left else 0) | (0x06 if not right else 0)
+        else:
+            line = (SINGLE_LEFT if left else 0) | (SINGLE_RIGHT if right else 0)
+            if v == 0:
+                line = 0xFF
+            rows[top] = rows[s] = line
+            # A single vertical line crosses the gap where it caps a double
+            # line ending here or runs on through it; a double line running
+            # on both sides stays whole.
+            crosses = v and (not (left and right) or (up and down))
+            rows[gap] = VERTICAL[1] if crosses else 0
+    return rows
+
+
+def block(code, height):
+    half = 7 if height == 16 else 4
+    return {
+        219: [0xFF] * height,
+        220: [0] * half + [0xFF] * (height - half),
+        221: [0xF0] * height,
+        222: [0x0F] * height,
+        223: [0xFF] * half + [0] * (height - half),
+    }[code]
+
+
+def drawn(code, height):
+    if code in BOX_ARMS:
+        return box_piece(code, height)
+    if 219 <= code <= 223:
+        return block(code, height)
+    return None
+
+
 ALIASES = {}
 
 
@@ -83,12 +207,14 @@ def load_psf(path):
         has_table, utf8 = flags & 1, True
     glyphs = [data[offset + i * size: offset + (i + 1) * size] for i in range(count)]
     table = {}
+    owners = {}  # glyph index -> every code point the font gives it
     if has_table:
         p = offset + count * size
         if utf8:
             for i, entry in enumerate(data[p:].split(b'\xff')[:count]):
                 for ch in entry.split(b'\xfe')[0].decode('utf-8', 'replace'):
                     table.setdefault(ord(ch), i)
+                    owners.setdefault(i, set()).add(ord(ch))
         else:
             for i in range(count):
                 while True:
@@ -98,7 +224,8 @@ def load_psf(path):
                         break
                     if u != 0xFFFE:
                         table.setdefault(u, i)
-    return width, height, glyphs, table
+                        owners.setdefault(i, set()).add(u)
+    return width, height, glyphs, table, owners
 
 
 def fonts_of_height(folder, height, preferred):
@@ -106,17 +233,34 @@ def fonts_of_height(folder, height, preferred):
                                if n.endswith('-VGA%d.psf.gz' % height) and n not in preferred)
     fonts = []
     for name in names:
-        w, h, glyphs, table = load_psf(os.path.join(folder, name))
+        w, h, glyphs, table, owners = load_psf(os.path.join(folder, name))
         if w == 8 and h == height:
-            fonts.append((name, glyphs, table))
+            # A shape's owners: every code point of every glyph drawn alike
+            # (fonts keep copies of a shape under several indexes).
+            by_shape = {}
+            for index, points in owners.items():
+                by_shape.setdefault(glyphs[index], set()).update(points)
+            fonts.append((name, glyphs, table, by_shape))
     return fonts
 
 
-def find(fonts, point):
+CODE_PAGE = set(code_points())
+
+
+def find(fonts, point, taken):
+    """The first font's glyph that is point's own: one whose shape the font
+    gives to no other code page 437 character, and that no other character
+    has been given already (taken: shapes)."""
     for candidate in [point] + ALIASES.get(point, []):
-        for name, glyphs, table in fonts:
-            if candidate in table:
-                return list(glyphs[table[candidate]]), name
+        for name, glyphs, table, by_shape in fonts:
+            if candidate not in table:
+                continue
+            shape = glyphs[table[candidate]]
+            if (by_shape.get(shape, set()) & CODE_PAGE) - {candidate}:
+                continue  # a stand-in shared with another character
+            if tuple(shape) in taken:
+                continue  # the shape of another character: a look-alike
+            return list(shape), name
     return None, None
 
 
@@ -125,32 +269,39 @@ def main():
     points = code_points()
     fonts16 = fonts_of_height(folder, 16, ['Uni2-VGA16.psf.gz', 'FullGreek-VGA16.psf.gz'])
     fonts8 = fonts_of_height(folder, 8, ['Uni2-VGA8.psf.gz', 'FullGreek-VGA8.psf.gz'])
-    rows16, rows8, notes = [], [], []
+    rows16, rows8, reduced = [], [], []
+    taken16, taken8 = set(), set()
+    for code in range(256):
+        for height, taken in ((16, taken16), (8, taken8)):
+            shape = drawn(code, height) or (OVERRIDES16 if height == 16 else OVERRIDES8).get(code)
+            if shape:
+                taken.add(tuple(shape))
     for code, point in enumerate(points):
         if code in (0, 32, 255):
             rows16.append([0] * 16)
             rows8.append([0] * 8)
             continue
-        if code in OVERRIDES16 or code in OVERRIDES8:
-            rows16.append(OVERRIDES16.get(code) or find(fonts16, point)[0])
-            rows8.append(OVERRIDES8.get(code) or find(fonts8, point)[0])
-            continue
-        g16, name16 = find(fonts16, point)
+        g16 = OVERRIDES16.get(code) or drawn(code, 16) or find(fonts16, point, taken16)[0]
         if g16 is None:
-            sys.exit('no 16-row glyph for U+%04X' % point)
-        g8, name8 = find(fonts8, point)
+            sys.exit('no 16-row glyph of its own for %d (U+%04X)' % (code, point))
+        g8 = OVERRIDES8.get(code) or drawn(code, 8) or find(fonts8, point, taken8)[0]
         if g8 is None:
-            g8 = [g16[2 * i] | g16[2 * i + 1] for i in range(8)]
-            notes.append('%d (U+%04X)' % (code, point))
+            g8 = shrink(g16)
+            reduced.append('%d' % code)
         rows16.append(g16)
         rows8.append(g8)
+        taken16.add(tuple(g16))
+        taken8.add(tuple(g8))
 
     out = sys.stdout
     out.write('// Generated by tools/make_glyphs.py from the VGA console fonts of\n'
               '// console-setup-linux; do not edit. Source and licence:\n'
               '// runtime/screen/GLYPHS_LICENSE.txt.\n'
               '// One byte per glyph row, bit 7 the leftmost pixel.\n'
-              '// 8x8 glyphs reduced from the 8x16 ones: %s.\n' % (', '.join(notes) or 'none'))
+              '// Drawn by the script: box drawing and blocks 179-223, and %s (8x16),\n'
+              '// %s (8x8).\n'
+              % (', '.join(map(str, sorted(OVERRIDES16))), ', '.join(map(str, sorted(OVERRIDES8)))))
+    out.write('// 8x8 glyphs reduced from the 8x16 ones: %s.\n' % (', '.join(reduced) or 'none'))
     out.write('#include "runtime/screen/font.h"\n\n')
     for name, rows, height in (('GLYPH_ROWS_8X8', rows8, 8), ('GLYPH_ROWS_8X16', rows16, 16)):
         out.write('const uint8_t %s[256 * %d] = {\n' % (name, height))

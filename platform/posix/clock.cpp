@@ -13,6 +13,12 @@ static const int64_t process_start_ms = monotonic_now_ms();
 
 int64_t platform_monotonic_ms() { return monotonic_now_ms() - process_start_ms; }
 
+int64_t platform_monotonic_us() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
 int64_t platform_calendar_seconds() {
     time_t now = time(nullptr);
     return now == time_t(-1) ? -1 : int64_t(now);

@@ -7,6 +7,10 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
 
 namespace {
 
@@ -40,12 +44,47 @@ bool is_repeat_release(Display* d, XEvent* release) {
            next.xkey.keycode == release->xkey.keycode;
 }
 
+std::atomic<const WindowEventSink*> lost_sink{nullptr};
+
+// A broken connection: Xlib ends the process when this returns, so report
+// the loss and leave this thread parked; the program ends through its
+// exit sequence.
+int on_connection_broken(Display*) {
+    if (const WindowEventSink* sink = lost_sink.load()) sink->event(WindowEventKind::lost);
+    for (;;) pause();
+}
+
+// The window's destruction, watched over a connection of our own: the
+// windowing library reads its own connection dry and drops DestroyNotify.
+struct Watch {
+    Display* display = nullptr;
+    Window window = 0;
+};
+Watch watch;
+
+bool window_destroyed(Window w) {
+    if (watch.window != w) {
+        if (!watch.display) watch.display = XOpenDisplay(nullptr);
+        if (!watch.display) return false;
+        watch.window = w;
+        XSelectInput(watch.display, w, StructureNotifyMask);
+        XSync(watch.display, False);
+    }
+    XEvent e;
+    return XCheckTypedWindowEvent(watch.display, w, DestroyNotify, &e);
+}
+
 }  // namespace
 
 void platform_window_take_events(const WindowEventSink* sink) {
+    if (lost_sink.exchange(sink) == nullptr) XSetIOErrorHandler(on_connection_broken);
     Display* d = glXGetCurrentDisplay();
     Window w = glXGetCurrentDrawable();
     if (!d || !w) return;
+    if (window_destroyed(w)) {
+        sink->event(WindowEventKind::lost);
+        return;
+    }
     Match m{w, XInternAtom(d, "WM_PROTOCOLS", False), XInternAtom(d, "WM_DELETE_WINDOW", False)};
     XEvent e;
     while (XCheckIfEvent(d, &e, is_ours, reinterpret_cast<XPointer>(&m))) {
@@ -65,6 +104,15 @@ void platform_window_take_events(const WindowEventSink* sink) {
     }
 }
 
+bool platform_display_available() {
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name) return false;
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    XCloseDisplay(d);
+    return true;
+}
+
 void platform_window_wait(uint32_t timeout_ms) {
     Display* d = glXGetCurrentDisplay();
     if (!d) return;
@@ -79,12 +127,13 @@ void platform_window_fix_size(int width, int height, bool fixed) {
     if (!d || !w) return;
     XSizeHints* hints = XAllocSizeHints();
     if (!hints) return;
+    // The position the window was created at stays the program's choice.
     if (fixed) {
-        hints->flags = PMinSize | PMaxSize;
+        hints->flags = PPosition | PMinSize | PMaxSize;
         hints->min_width = hints->max_width = width;
         hints->min_height = hints->max_height = height;
     } else {
-        hints->flags = PMinSize;
+        hints->flags = PPosition | PMinSize;
         hints->min_width = hints->min_height = 1;
     }
     XSetWMNormalHints(d, w, hints);

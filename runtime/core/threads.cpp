@@ -14,23 +14,32 @@ void stop_program_thread() {
     for (;;) platform_sleep_ms(16);
 }
 
+// The idle timer thread's safety net: it looks again this often even when
+// nobody wakes it.
+constexpr uint32_t TIMER_IDLE_WAKE_MS = 250;
+
 [[noreturn]] static void exit_sequence() {
     stop_requested = 1;
     check_pending = 1;
+    wake_timer_thread();
     while (parked_threads.load() != 3) platform_sleep_ms(16);
     close_all_files();
     platform_exit(0);
 }
 
 // Polls the timer traps. A pass sleeps a millisecond instead of yielding
-// (a yield spins a core), and ten while no trap is running at all.
+// (a yield spins a core); while no trap is running the thread sleeps until
+// woken, so a trap switched on starts at once.
 static void timer_thread(void*) {
     for (;;) {
         int32_t expected = 1;
         timer_pause.compare_exchange_strong(expected, 2);
         bool running = timer_traps_running();
         if (timer_pause.load() == 0 && running) advance_timer_traps(double(clock_ms()) * 0.001);
-        platform_sleep_ms(running ? 1 : 10);
+        if (running)
+            platform_sleep_ms(1);
+        else if (!stop_requested.load())
+            wait_for_timer_work(TIMER_IDLE_WAKE_MS);
         if (stop_requested.load()) {
             parked_threads.fetch_or(2);
             return;

@@ -1,6 +1,9 @@
 #include "runtime/core/traps.h"
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 
 #include "runtime/core/errors.h"
 #include "runtime/core/state.h"
@@ -51,6 +54,26 @@ bool timer_traps_running() {
         if (t.in_use && t.handler && t.state) return true;
     }
     return false;
+}
+
+namespace {
+std::mutex timer_wake_mutex;
+std::condition_variable timer_wake_signal;
+bool timer_woken = false;
+}  // namespace
+
+void wake_timer_thread() {
+    {
+        std::lock_guard<std::mutex> lock(timer_wake_mutex);
+        timer_woken = true;
+    }
+    timer_wake_signal.notify_one();
+}
+
+void wait_for_timer_work(uint32_t ms) {
+    std::unique_lock<std::mutex> lock(timer_wake_mutex);
+    timer_wake_signal.wait_for(lock, std::chrono::milliseconds(ms), [] { return timer_woken; });
+    timer_woken = false;
 }
 
 bool advance_timer_traps(double now) {

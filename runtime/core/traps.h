@@ -63,6 +63,11 @@ void set_trap_dispatch(TrapDispatch dispatch);
 
 // True when some timer trap could fall due (in use, handled, not off).
 bool timer_traps_running();
+// The timer thread sleeps while no timer trap runs. Whoever switches a
+// timer trap on, asks the thread to pause or to stop wakes it at once.
+void wake_timer_thread();
+// The timer thread's idle sleep: until woken, or at most ms.
+void wait_for_timer_work(uint32_t ms);
 
 // One pass of the timer thread's trap step, at now seconds: makes due
 // traps pending. Returns true if the pause word interrupted the pass.

@@ -141,7 +141,9 @@ void set_soft_keys_on(int32_t on) {
 void list_soft_keys() {
     if (pending_error.load()) return;
     for (int32_t k = 1; k <= 12; ++k) {
-        std::string line = "F" + std::to_string(k) + (k <= 9 ? "  " : " ");
+        std::string line = "F";
+        line += std::to_string(k);
+        line.append(k <= 9 ? 2 : 1, ' ');
         for (char c : key_text(k)) {
             uint8_t u = uint8_t(c);
             line += (u >= 7 && u <= 13) || (u >= 28 && u <= 31) ? ' ' : c;

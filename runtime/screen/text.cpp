@@ -177,7 +177,9 @@ void print_text(const uint8_t* bytes, size_t length, int32_t newline) {
             do {
                 again = (w->cursor_column & 7) != 0;
                 wrapped = put_printable(w, 32, last, newline);
-            } while (again && !wrapped && !w->pending_newline);
+                // A wrap does not end the tab: it runs on to column 9 of the
+                // next row. An owed newline does: the cursor cannot move on.
+            } while (again && !w->pending_newline);
             if (w->pending_newline) break;
             continue;
         }

@@ -1,6 +1,6 @@
-// STR$ and VAL texts. Digits come from std::to_chars, whose scientific
-// form is an exact conversion rounded half to even; the BASIC layout is
-// built from those digits directly rather than by formatting twice.
+// STR$ and VAL texts. Digits come from std::to_chars, an exact conversion
+// rounded half to even like the C library's formatted printing: the
+// scientific form counts the digits, the fixed form writes a plain number.
 #include "runtime/values/number_text.h"
 
 #include <charconv>
@@ -61,16 +61,14 @@ int32_t float_text(double value, const FloatStyle& style, char* out) {
     char* p = out;
     *p++ = value < 0 ? '-' : ' ';
     if (exponent <= style.max_plain && exponent - count >= style.min_tail) {
-        if (exponent >= 0) {
-            for (int i = 0; i <= exponent; ++i) *p++ = i < count ? digits[i] : '0';
-            if (count > exponent + 1) {
-                *p++ = '.';
-                for (int i = exponent + 1; i < count; ++i) *p++ = digits[i];
-            }
-        } else {  // below 1: no zero before the point
-            *p++ = '.';
-            for (int i = 1; i < -exponent; ++i) *p++ = '0';
-            for (int i = 0; i < count; ++i) *p++ = digits[i];
+        // The plain form is x itself in fixed point with as many decimals as
+        // the counted digits need: the settled digits decide only how many.
+        int decimals = count - exponent - 1 > 0 ? count - exponent - 1 : 0;
+        char* q = p;
+        p = std::to_chars(p, out + NUMBER_TEXT_MAX, std::fabs(value), std::chars_format::fixed, decimals).ptr;
+        if (*q == '0' && q + 1 < p) {  // below 1: no zero before the point
+            std::memmove(q, q + 1, static_cast<size_t>(p - q - 1));
+            --p;
         }
         return static_cast<int32_t>(p - out);
     }

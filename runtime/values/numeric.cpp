@@ -7,6 +7,8 @@
 
 #include "runtime/core/errors.h"
 #include "runtime/core/state.h"
+#include "runtime/screen/text.h"
+#include "runtime/window/input.h"
 
 // The current rounding mode is never changed, so rint-style conversions
 // round to nearest with ties to even. Values outside the target range
@@ -63,6 +65,17 @@ int32_t (*randomize_input_hook)(const char* prompt) = nullptr;
 
 namespace {
 constexpr uint32_t SEED_MASK = 0xFFFFFF;
+
+// The prompt, then INPUT into a 16-bit integer: the editor refuses what
+// does not fit, so the answer is always in range.
+int32_t input_seed(const char* prompt) {
+    print_bytes(reinterpret_cast<const uint8_t*>(prompt), std::strlen(prompt), 0);
+    int16_t seed = 0;
+    InputVariable variable{INPUT_INT16, &seed};
+    input_variables(&variable, 1, 1);
+    return seed;
+}
+
 constexpr float SEED_SCALE = 16777216.0f;
 bool error_pending() { return pending_error.load(std::memory_order_relaxed) != 0; }
 }  // namespace
@@ -84,7 +97,7 @@ void basic_randomize(double value, RandomizeForm form) {
     if (error_pending()) return;
     uint32_t m;
     if (form == RandomizeForm::prompt) {
-        int32_t answer = randomize_input_hook ? randomize_input_hook(RANDOMIZE_PROMPT) : 0;
+        int32_t answer = randomize_input_hook ? randomize_input_hook(RANDOMIZE_PROMPT) : input_seed(RANDOMIZE_PROMPT);
         if (error_pending()) return;
         m = static_cast<uint32_t>(answer) & 0xFFFF;
     } else {

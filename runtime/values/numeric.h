@@ -27,8 +27,7 @@ float basic_rnd(float value, int32_t value_given);
 enum class RandomizeForm : int32_t { with_value = 0, resetting = 1, prompt = 2 };
 void basic_randomize(double value, RandomizeForm form);
 
-// The form without a value asks through INPUT: the prompt is printed and a
-// 16-bit integer read by whoever provides INPUT. Until set, the form
-// without a value uses 0.
+// The form without a value prints the prompt and reads a 16-bit integer
+// with the INPUT editor; a test may put its own reader here.
 extern int32_t (*randomize_input_hook)(const char* prompt);
 constexpr const char* RANDOMIZE_PROMPT = "Random-number seed (-32768 to 32767)? ";

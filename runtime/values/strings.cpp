@@ -150,7 +150,7 @@ void tidy_pool_list(StringPool& pool, int32_t critical) {
         s->pool_slot = live++;
     }
     pool.list_count = live;
-    if (live < pool.list_last / 2) return;
+    if (2 * int64_t{live} < pool.list_last) return;  // below half, exactly
     if (!grow_list(pool.list, pool.list_last)) raise_error(critical);
 }
 

@@ -106,8 +106,8 @@ bool digits_of_float(Float value, DigitString& out) {
     if (!std::isfinite(value)) return false;
     Float magnitude = std::fabs(value);
     if (!exact_digits(magnitude, out)) rounded_digits(magnitude, out);
-    // A zero of either sign places as zero: a field never shows "-0".
-    out.negative = value < 0;
+    // The sign comes from the text the digits stand for: -0 is negative.
+    out.negative = std::signbit(value);
     return true;
 }
 
@@ -125,7 +125,21 @@ void digits_of_unsigned(uint64_t value, DigitString& out) {
 
 bool digits_of_double(double value, DigitString& out) { return digits_of_float(value, out); }
 
-bool digits_of_extended(long double value, DigitString& out) { return digits_of_float(value, out); }
+// Extended values are read from their fixed-point text with 255 decimals:
+// below 1 that is a "0" before the point and nothing past the 255th decimal.
+bool digits_of_extended(long double value, DigitString& out) {
+    if (!digits_of_float(value, out)) return false;
+    long double magnitude = std::fabs(value);
+    if (magnitude == 0 || magnitude >= 1) return true;
+    char text[USING_DIGITS + 8];
+    std::to_chars(text, text + sizeof text, magnitude, std::chars_format::fixed, USING_DIGITS - 1);
+    out.start = 1;
+    out.count = USING_DIGITS;
+    out.exponent = -(USING_DIGITS - 1);
+    out.digits[1] = text[0];
+    std::memcpy(out.digits + 2, text + 2, USING_DIGITS - 1);
+    return true;
+}
 
 // ---- fields ----
 
@@ -219,6 +233,9 @@ public:
         ++used_;
     }
     int64_t used() const { return used_; }
+    // A zero before the point that only fraction digits show: a value's
+    // own digits follow it, a zero's are zeros anyway.
+    void skip_leading_zero() { used_ = 1; }
 
 private:
     std::string& out_;
@@ -243,7 +260,10 @@ int64_t lay_out_plain(const Field& field, const DigitString& d, std::string& tex
     if (reserve_sign) --n;
     int64_t width = n;
     if (field.comma) n -= n / 4;
-    if (n == 0 && i == 1 && is_zero(d)) i = 0;  // zero shows as fraction digits only
+    if (n == 0 && i == 1 && is_zero(d)) {  // zero shows as fraction digits only
+        i = 0;
+        out.skip_leading_zero();
+    }
     bool overflow = n < i;
     if (overflow) {
         n = i;
@@ -293,7 +313,10 @@ int64_t lay_out_exponent(const Field& field, const DigitString& d, char letter, 
         }
     }
     int64_t i = places_before_point(d);
-    if (n == 0 && i == 1 && is_zero(d)) i = 0;
+    if (n == 0 && i == 1 && is_zero(d)) {
+        i = 0;
+        out.skip_leading_zero();
+    }
     bool sign_zero = false;
     if (reserve_sign && !d.negative && n < 1) {
         if (f > 0)

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
+#include "platform/sleep.h"
 #include "runtime/core/clock.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/memory.h"
@@ -36,13 +38,26 @@ int32_t take_bios_key(uint8_t bytes[2]) {
     return 2;
 }
 
+// An empty poll gives up the processor once. Only a tight polling loop,
+// whose empty polls follow each other with next to no work between them,
+// sleeps a millisecond: it then costs little, and a loop that does real
+// work between its polls keeps its speed.
+constexpr int64_t TIGHT_POLL_US = 50;
+static int64_t last_empty_poll_us = INT64_MIN / 2;
+
+static void empty_poll_wait() {
+    if (platform_monotonic_us() - last_empty_poll_us < TIGHT_POLL_US)
+        wait_ms(1);
+    else
+        platform_yield();
+    last_empty_poll_us = platform_monotonic_us();
+}
+
 BasicString* basic_inkey() {
     if (pending_error.load()) return string_new(0, 1);
     uint8_t bytes[2];
     int32_t length = take_bios_key(bytes);
-    // A loop polling for keys costs a millisecond's sleep per empty poll,
-    // not a spinning core.
-    if (!length) wait_ms(1);
+    if (!length) empty_poll_wait();
     return string_from_bytes(bytes, length);
 }
 

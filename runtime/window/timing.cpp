@@ -48,7 +48,10 @@ void limit_rate(double r) {
     double period = 1000.0 / r;
     for (;;) {
         double now = double(clock_ms());
-        if (rate_last == 0 || rate_last > now) {
+        // The stored time runs up to a period ahead of the whole-millisecond
+        // clock (it advances by the exact period); only a clock behind it by
+        // more than that went back.
+        if (rate_last == 0 || rate_last > now + period) {
             rate_last = now;
             return;
         }

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/process.h"
 #include "platform/sleep.h"
 #include "platform/window_events.h"
 #include "runtime/core/startup_hooks.h"
@@ -66,6 +67,16 @@ MouseMessage mouse_ring[MOUSE_RING_SIZE];
 std::atomic<int32_t> mouse_write{0}, mouse_read{0};
 int32_t mouse_buttons = 0;
 
+// Set on the main thread once the window is gone: nothing may touch it.
+bool window_gone = false;
+
+// A window destroyed from outside, or a broken display connection, ends the
+// program as a close does.
+void window_lost() {
+    window_gone = true;
+    window_close_requested();
+}
+
 void on_window_event(WindowEventKind kind) {
     switch (kind) {
         case WindowEventKind::close_request: window_close_requested(); break;
@@ -73,6 +84,7 @@ void on_window_event(WindowEventKind kind) {
         case WindowEventKind::pause_up: key_up(KEY_PAUSE); break;
         case WindowEventKind::break_down: key_down(KEY_BREAK); break;
         case WindowEventKind::break_up: key_up(KEY_BREAK); break;
+        case WindowEventKind::lost: window_lost(); break;
         case WindowEventKind::exposed:
             // Nothing keeps the picture of a covered window: draw it again.
             forced_redraw = 1;
@@ -355,11 +367,14 @@ void register_callbacks() {
     glutCloseFunc(on_close);
 }
 
-// Without a display there is no window: the program runs on and the exit
-// sequence still ends the process.
-int run_without_window() {
-    std::fprintf(stderr, "no display: running without a window\n");
-    for (;;) platform_sleep_ms(1000);
+// Without a display there is no window to play in: say so and how to get
+// one, and end at once.
+[[noreturn]] void exit_without_display(const char* program) {
+    std::fprintf(stderr,
+                 "%s: this program needs an X display, and none could be opened.\n"
+                 "Start it from a desktop session, or try it headless with: xvfb-run %s\n",
+                 program, program);
+    platform_exit(1);
 }
 
 }  // namespace
@@ -405,12 +420,14 @@ bool read_mouse_message(MouseMessage* message) {
 }
 
 int window_run(int argc, char** argv) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) return run_without_window();
+    if (!platform_display_available()) exit_without_display(argc > 0 ? argv[0] : "ferix");
     if (WINDOW_RESIZABLE) auto_fit = 0;
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH);
     glutInitWindowSize(INITIAL_WIDTH, INITIAL_HEIGHT);
+    // At the top-left corner: without a window manager to place it, the
+    // system's default position leaves the first row and column off screen.
+    glutInitWindowPosition(0, 0);
     {
         std::lock_guard<std::mutex> guard(title_lock);
         glutCreateWindow(window_title.c_str());
@@ -424,7 +441,9 @@ int window_run(int argc, char** argv) {
     static const WindowEventSink sink{on_window_event};
     for (;;) {
         platform_window_take_events(&sink);
+        if (window_gone) break;
         glutMainLoopEvent();
         platform_window_wait(8);
     }
+    for (;;) platform_sleep_ms(1000);  // the exit sequence ends the process
 }

@@ -403,4 +403,18 @@ SCENARIO(KeyFloodsAndLongTextsKeepAValidScreen) {
     GAME_CHECK(rows()[17].compare(0, 32, "If you are stuck just type HELP.") == 0);
 }
 
+// The command reader idling at the prompt: at most 30 passes a second,
+// counted by the countdown it prints on row 2 on every pass.
+SCENARIO(IdleCommandReaderMakesThirtyPassesASecond) {
+    skip_introduction();
+    settle();
+    clear_printed();
+    usleep(3000000);
+    int passes = 0;
+    for (const Printed& p : printed()) passes += p.row == 2 && p.text.find(':') != std::string::npos;
+    std::fprintf(stderr, "command reader: %d passes in 3 s\n", passes);
+    GAME_CHECK(passes <= 3 * 30 + 1);
+    GAME_CHECK(passes >= 3 * 15);  // the reader runs on, even on a loaded machine
+}
+
 }  // namespace

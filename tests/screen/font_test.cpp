@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "fixture.h"
@@ -54,6 +55,70 @@ TEST_F(Fonts, EveryVisibleCharacterHasInk) {
         if (code == 32) continue;
         EXPECT_NE(ink_rows(8, code).find('#'), std::string::npos) << code;
         EXPECT_NE(ink_rows(16, code).find('#'), std::string::npos) << code;
+    }
+}
+
+// No two characters look alike: a font source that stands a look-alike in
+// for a shape it lacks (an arrow for a triangle, a single line for a double
+// one) shows here. Codes 0, 32 and 255 are blank by design.
+TEST_F(Fonts, EveryCharacterHasItsOwnShape) {
+    for (int32_t font : {8, 14, 16}) {
+        for (uint32_t a = 1; a < 255; ++a) {
+            for (uint32_t b = a + 1; b < 255; ++b) {
+                if (a == 32 || b == 32) continue;
+                EXPECT_NE(glyph_rows(font, a), glyph_rows(font, b)) << "font " << font << ": " << a << " and " << b;
+            }
+        }
+    }
+}
+
+// Box-drawing pieces by their names: the weight of each arm, up, down, left
+// and right (0 none, 1 single, 2 double).
+struct Arms { uint32_t code; int up, down, left, right; };
+constexpr Arms BOX_PIECES[] = {
+    {179, 1, 1, 0, 0}, {180, 1, 1, 1, 0}, {181, 1, 1, 2, 0}, {182, 2, 2, 1, 0}, {183, 0, 2, 1, 0},
+    {184, 0, 1, 2, 0}, {185, 2, 2, 2, 0}, {186, 2, 2, 0, 0}, {187, 0, 2, 2, 0}, {188, 2, 0, 2, 0},
+    {189, 2, 0, 1, 0}, {190, 1, 0, 2, 0}, {191, 0, 1, 1, 0}, {192, 1, 0, 0, 1}, {193, 1, 0, 1, 1},
+    {194, 0, 1, 1, 1}, {195, 1, 1, 0, 1}, {196, 0, 0, 1, 1}, {197, 1, 1, 1, 1}, {198, 1, 1, 0, 2},
+    {199, 2, 2, 0, 1}, {200, 2, 0, 0, 2}, {201, 0, 2, 0, 2}, {202, 2, 0, 2, 2}, {203, 0, 2, 2, 2},
+    {204, 2, 2, 0, 2}, {205, 0, 0, 2, 2}, {206, 2, 2, 2, 2}, {207, 1, 0, 2, 2}, {208, 2, 0, 1, 1},
+    {209, 0, 1, 2, 2}, {210, 0, 2, 1, 1}, {211, 2, 0, 0, 1}, {212, 1, 0, 0, 2}, {213, 0, 1, 0, 2},
+    {214, 0, 2, 0, 1}, {215, 2, 2, 1, 1}, {216, 1, 1, 2, 2}, {217, 1, 0, 1, 0}, {218, 0, 1, 0, 1},
+};
+
+// The rows of a glyph's column that hold ink, as "#" and ".".
+std::string column_ink(int32_t font, uint32_t code, int column) {
+    std::string rows = glyph_rows(font, code), marks;
+    for (int32_t r = 0; r < font_height[font]; ++r) marks += rows[size_t(r) * 9 + size_t(column)];
+    return marks;
+}
+
+// Every arm leaves the cell with the strokes of its weight: a vertical arm
+// has the columns of the plain single or double vertical line (179, 186) on
+// the edge row, a horizontal one the rows of the plain single or double
+// horizontal line (196, 205) on the edge column, and no arm leaves no ink.
+TEST_F(Fonts, BoxPiecesHaveTheStrokesOfTheirArms) {
+    for (int32_t font : {8, 14, 16}) {
+        int32_t last = font_height[font] - 1;
+        auto row = [&](uint32_t code, int32_t r) { return glyph_rows(font, code).substr(size_t(r) * 9, 8); };
+        const std::string none_row(8, '.'), none_column(size_t(font_height[font]), '.');
+        const std::string vertical[3] = {none_row, row(179, 0), row(186, 0)};
+        const std::string horizontal[3] = {none_column, column_ink(font, 196, 0), column_ink(font, 205, 0)};
+        // The plain lines themselves: one stroke, and two strokes a gap apart.
+        EXPECT_EQ(vertical[1], "...##...") << font;
+        EXPECT_EQ(vertical[2], "..##.##.") << font;
+        EXPECT_EQ(std::count(horizontal[1].begin(), horizontal[1].end(), '#'), 1) << font;
+        size_t first = horizontal[2].find('#');
+        ASSERT_NE(first, std::string::npos) << font;
+        EXPECT_EQ(horizontal[2].substr(first, 3), "#.#") << font;
+        EXPECT_EQ(std::count(horizontal[2].begin(), horizontal[2].end(), '#'), 2) << font;
+        EXPECT_EQ(horizontal[1].find('#'), first + 2) << "the single line lies on the lower double line";
+        for (const Arms& p : BOX_PIECES) {
+            EXPECT_EQ(row(p.code, 0), vertical[p.up]) << "font " << font << " code " << p.code << " up";
+            EXPECT_EQ(row(p.code, last), vertical[p.down]) << "font " << font << " code " << p.code << " down";
+            EXPECT_EQ(column_ink(font, p.code, 0), horizontal[p.left]) << "font " << font << " code " << p.code << " left";
+            EXPECT_EQ(column_ink(font, p.code, 7), horizontal[p.right]) << "font " << font << " code " << p.code << " right";
+        }
     }
 }
 

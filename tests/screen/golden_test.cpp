@@ -71,4 +71,37 @@ TEST(Golden, Screen12TextPage) {
     }
 }
 
+// A sheet of all 256 glyphs of a built-in font, 16 to a row, each pixel
+// drawn 2 x 2 on a black cell with a grey grid between cells.
+std::vector<uint8_t> glyph_sheet(int32_t font) {
+    const int32_t scale = 2, cell_w = (8 + 2) * scale, cell_h = (font_height[font] + 2) * scale;
+    const uint32_t width = 16 * cell_w, height = 16 * cell_h;
+    std::vector<uint8_t> pixels(width * height, 0);
+    for (uint32_t code = 0; code < 256; ++code) {
+        const uint8_t* g = glyph_of(font, code);
+        uint32_t x0 = code % 16 * cell_w + scale, y0 = code / 16 * cell_h + scale;
+        for (int32_t y = 0; y < font_height[font] * scale; ++y)
+            for (int32_t x = 0; x < 8 * scale; ++x)
+                pixels[(y0 + y) * width + x0 + x] = g[y / scale * 8 + x / scale] ? 2 : 1;
+    }
+    static const uint32_t palette[3] = {0x606060, 0x000000, 0xFFFFFF};
+    return png::encode_indexed(pixels.data(), width, height, palette, 3);
+}
+
+TEST(Golden, GlyphSheetOfEachFont) {
+    fresh_screen(12);
+    for (int32_t font : {8, 14, 16}) {
+        std::string name = "glyphs_8x" + std::to_string(font_height[font]) + ".png";
+        std::vector<uint8_t> actual = glyph_sheet(font);
+        std::string path = golden_path(name.c_str());
+        if (std::getenv("FERIX_UPDATE_GOLDEN")) write_file(path, actual);
+        std::vector<uint8_t> expected = read_file(path);
+        ASSERT_FALSE(expected.empty()) << "missing " << path;
+        if (actual != expected) {
+            write_file(name.substr(0, name.size() - 4) + ".actual.png", actual);
+            ADD_FAILURE() << name << " differs from " << path << "; see the .actual.png in the build dir";
+        }
+    }
+}
+
 }  // namespace

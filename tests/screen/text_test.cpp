@@ -2,6 +2,7 @@
 #include <string>
 
 #include "fixture.h"
+#include "runtime/screen/image_operations.h"
 
 namespace {
 
@@ -204,6 +205,21 @@ TEST_F(Text, TabsStopEveryEightColumns) {
     set_cursor(3, 9, 0, 0, 0, 3);
     print("\t", 0);
     EXPECT_EQ(write_image->cursor_column, 17);
+}
+
+TEST_F(Text, TabAcrossTheRightEdgeRunsOnToTheNextStop) {
+    set_text_size(0, 132, 25, 3);
+    ASSERT_EQ(write_image->width, 132);
+    set_cursor(2, 130, 0, 0, 0, 3);
+    print("\tb", 0);
+    EXPECT_EQ(write_image->cursor_row, 3);
+    EXPECT_EQ(row_text(write_image, 3).substr(0, 9), "        b");
+    EXPECT_EQ(write_image->cursor_column, 10);
+    set_cursor(5, 130, 0, 0, 0, 3);
+    print("\t", 0);  // a tab that ends the text owes the newline and stops
+    EXPECT_EQ(write_image->pending_newline, 1);
+    EXPECT_EQ(write_image->cursor_column, 132);
+    fresh_screen(0);
 }
 
 TEST_F(Text, ControlCodes) {

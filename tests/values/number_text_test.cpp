@@ -4,7 +4,10 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <algorithm>
+#include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "runtime/values/number_text.h"
@@ -57,6 +60,87 @@ TEST(DoubleText, PlainAndExponentForms) {
         {2.0 / 3, " .6666666666666666"}, {123.456, " 123.456"},
     };
     for (const auto& c : cases) EXPECT_EQ(double_str(c.value), c.text) << c.value;
+}
+
+// STR$ of a single or double as the rules state them, step by step on the C
+// library's texts: "% .6E" / "% .15E", the 16th-digit 9 reformatted with
+// "% .14E", and the plain form formatted again in fixed point.
+std::string str_model(double x, bool is_double) {
+    const int digits = is_double ? 16 : 7;
+    char scratch[64];
+    std::snprintf(scratch, sizeof scratch, is_double ? "% .15E" : "% .6E", x);
+    const int last = digits + 1;  // position of the last mantissa digit
+    if (is_double && scratch[17] == '9') {
+        char again[64];
+        std::snprintf(again, sizeof again, "% .14E", x);
+        std::string t(again);
+        t.insert(17, "0");
+        std::snprintf(scratch, sizeof scratch, "%s", t.c_str());
+    }
+    std::string text(scratch);
+    size_t e_at = text.find('E');
+    if (text.size() - e_at == 4) text.insert(e_at + 2, "0");  // two exponent digits
+    int count = digits;
+    for (int i = last; i >= 1; --i) {
+        if (text[i] == '.') continue;
+        if (text[i] != '0') break;
+        --count;
+    }
+    if (count == 0) return " 0";
+    int e = std::stoi(text.substr(e_at + 2, 3)) * (text[e_at + 1] == '-' ? -1 : 1);
+    if (e <= (is_double ? 15 : 6) && e - count >= (is_double ? -17 : -8)) {
+        int d = std::max(0, count - e - 1);
+        char fixed[400];
+        std::snprintf(fixed, sizeof fixed, "% .*f", d, x);
+        std::string r(fixed);
+        if (r[1] == '0') r.erase(1, 1);
+        return r;
+    }
+    std::string r = text.substr(0, 2);
+    if (count > 1) r += "." + text.substr(3, static_cast<size_t>(count - 1));
+    r += is_double ? 'D' : 'E';
+    r += text[e_at + 1];
+    r += std::abs(e) > 99 ? text.substr(e_at + 2, 3) : text.substr(e_at + 3, 2);
+    return r;
+}
+
+// A million values in a plain build; the sanitizers' build, many times
+// slower per value, checks a part of the same sequence.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int MODEL_VALUES = 150000;
+#else
+constexpr int MODEL_VALUES = 1000000;
+#endif
+
+TEST(FloatText, MatchesTheRulesOverRandomValues) {
+    std::mt19937_64 random(20261211);
+    std::uniform_int_distribution<int> exponent(-330, 310);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    for (int i = 0; i < MODEL_VALUES; ++i) {
+        double x;
+        switch (i % 4) {
+            case 0: {  // any bit pattern
+                uint64_t bits = random();
+                std::memcpy(&x, &bits, sizeof x);
+                break;
+            }
+            case 1: x = mantissa(random) * std::pow(10.0, exponent(random)); break;
+            case 2: x = std::floor(mantissa(random) * 1e15); break;  // 16-digit integers
+            default: x = mantissa(random) * std::pow(10.0, exponent(random) % 20); break;
+        }
+        if (random() & 1) x = -x;
+        if (!std::isfinite(x)) continue;
+        ASSERT_EQ(double_str(x), str_model(x, true)) << std::hexfloat << x;
+        float f = static_cast<float>(x);
+        if (std::isfinite(f)) {
+            ASSERT_EQ(single_str(f), str_model(f, false)) << std::hexfloat << f;
+        }
+    }
+}
+
+TEST(DoubleText, SixteenDigitIntegersEndingInNineStayExact) {
+    EXPECT_EQ(double_str(6256335091076709.0), " 6256335091076709");
+    EXPECT_EQ(double_str(-1000000000000009.0), "-1000000000000009");
 }
 
 TEST(FloatText, InfinityAndNanAreNamed) {

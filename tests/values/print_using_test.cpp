@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <random>
 #include <string>
@@ -14,7 +15,7 @@
 
 namespace {
 
-enum class Kind { integer, single, dbl, text };
+enum class Kind { integer, single, dbl, extended, text };
 
 struct Value {
     Kind kind;
@@ -25,6 +26,7 @@ struct Value {
 Value sng(double v) { return {Kind::single, v}; }
 Value dbl(double v) { return {Kind::dbl, v}; }
 Value num(double v) { return {Kind::integer, v}; }
+Value ext(double v) { return {Kind::extended, v}; }
 Value str(const char* s) { return {Kind::text, 0, s}; }
 
 struct Placed {
@@ -47,6 +49,10 @@ Placed print_using(std::string_view format, std::vector<Value> values) {
         case Kind::dbl:
             digits_of_double(v.number, digits);
             value.exponent_letter = 'D';
+            break;
+        case Kind::extended:
+            digits_of_extended(static_cast<long double>(v.number), digits);
+            value.exponent_letter = 'F';
             break;
         case Kind::text:
             value.text = reinterpret_cast<const uint8_t*>(v.text);
@@ -83,7 +89,10 @@ TEST(PrintUsing, NumericFields) {
         {"#,###", num(1234), "1,234"}, {"#,###,###", num(1234567), "1,234,567"},
         {"##,###", num(1234), " 1,234"}, {"#,###", num(12345), "%12,345"}, {"#,###.##", dbl(1234.5), "1,234.50"},
         {".###", sng(0.9996), "%1.000"}, {"##.##", sng(-0.3), "-0.30"},
-        {"###", sng(999.5), "%1000"}, {"####", dbl(-0.0), "   0"},
+        {"###", sng(999.5), "%1000"}, {"####", dbl(-0.0), "  -0"},
+        {"###", sng(-0.0), " -0"}, {"##.#", ext(-0.0), "-0.0"},
+        {".##", ext(0.05), ".05"}, {"##.##", ext(0.5), " 0.50"}, {"#.##", ext(1e-300), "0.00"},
+        {".##", ext(0.996), "%1.00"},
         {"#########", num(static_cast<double>(INT64_MIN)), "%-9223372036854775808"},
     };
     for (const auto& c : cases) {
@@ -98,6 +107,8 @@ TEST(PrintUsing, ExponentFields) {
         {"##.##^^^^", sng(1234.5), " 1.23E+03"}, {"#.##^^^^", sng(1234.5), "0.12E+04"},
         {"##.##^^^^^", sng(0.000123), " 1.23E-004"}, {"##.##^^^^", sng(-1234.5), "-1.23E+03"},
         {"#.##^^^^", sng(-1234.5), "-.12E+04"}, {"##.##^^^^", dbl(1234.5), " 1.23D+03"},
+        {"##.##^^^^", ext(0.5), " 0.50F+00"}, {"#.##^^^^", ext(0.5), "0.50F+00"},
+        {"##.##^^^^", ext(0.05), " 0.05F+00"}, {"##.##^^^^", ext(1234.5), " 1.23F+03"},
         {"##.##^^^^", sng(0), " 0.00E+00"}, {"+#.##^^^^", sng(-5), "-5.00E+00"},
         {"#.##^^^^-", sng(5), "5.00E+00 "}, {"##.##^^^^", dbl(1e150), "% 1.00D+150"},
         {"##.##^^^^", sng(9.996), " 1.00E+01"}, {"#^^^^", sng(5), " 5E+00"}, {"#^^^^", sng(-5), "%-5E+00"},
@@ -225,6 +236,19 @@ std::pair<std::string, int64_t> reference(Float value) {
     return {digits, std::atoll(std::string(text + 258, r.ptr).c_str()) + 1};
 }
 
+// Extended values: the digits before and after the point of the text with
+// 255 decimals, as many before the point as that text has.
+std::pair<std::string, int64_t> fixed_reference(long double value) {
+    std::vector<char> text(6000);
+    std::snprintf(text.data(), text.size(), "%.255Lf", std::fabs(value));
+    std::string t(text.data());
+    size_t point = t.find('.');
+    std::string digits = t.substr(0, point) + t.substr(point + 1);
+    if (digits.size() > 300) return {};  // longer than the engine keeps
+    digits.erase(digits.find_last_not_of('0') + 1);
+    return {digits, static_cast<int64_t>(point)};
+}
+
 TEST(DigitStrings, ShortExpansionsMatchTheConversion) {
     std::mt19937_64 random(99);
     for (int i = 0; i < 20000; ++i) {
@@ -242,8 +266,8 @@ TEST(DigitStrings, ShortExpansionsMatchTheConversion) {
             }
             long double x = v * 1.5L;
             ASSERT_TRUE(digits_of_extended(x, d));
-            expected = reference(x);
-            if (expected.first.size() < 255) {
+            expected = fixed_reference(x);
+            if (!expected.first.empty() && expected.first.size() < 255) {
                 ASSERT_EQ(normalised(d), expected) << v;
             }
         }

@@ -1,5 +1,6 @@
 // Descriptors, pools, temporaries, assignment and concatenation.
 #include <cstring>
+#include <vector>
 
 #include "fixture.h"
 
@@ -157,4 +158,29 @@ TEST_F(Strings, ConventionalCompactionMovesTextAndDescriptors) {
     EXPECT_EQ(text_of(keep), "KEEP");
     const uint8_t* d = keep->conventional_descriptor;
     EXPECT_EQ(conventional_data_area() + (d[2] | d[3] << 8), keep->chars);
+}
+
+// A full list is squeezed; it grows only when the live strings fill at least
+// half of its last index (7 here, so half is 3.5).
+TEST_F(Strings, FullListGrowsOnlyWhenAtLeastHalfLive) {
+    struct Case { int32_t live, last_after; };
+    for (Case c : {Case{3, 7}, Case{4, 14}}) {
+        string_store_reset(4096, 7);
+        strings_startup();
+        std::vector<BasicString*> mine;
+        while (main_string_pool.list_count <= main_string_pool.list_last) mine.push_back(string_new(0, 0));
+        auto live = [] {
+            int32_t n = 0;
+            for (int32_t i = 0; i < main_string_pool.list_count; ++i) n += main_string_pool.list[i] != STRING_HOLE;
+            return n;
+        };
+        ASSERT_GE(static_cast<int32_t>(mine.size()), 8 - c.live);
+        for (size_t k = 0; live() > c.live; ++k) string_free(mine[k]);  // holes, the list stays full
+        ASSERT_EQ(main_string_pool.list_count, main_string_pool.list_last + 1);
+        string_new(0, 0);  // finds the list full
+        EXPECT_EQ(main_string_pool.list_last, c.last_after) << c.live << " live";
+        EXPECT_EQ(main_string_pool.list_count, c.live + 1);
+    }
+    string_store_reset();
+    strings_startup();
 }

@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "platform/clock.h"
 #include "runtime/core/clock.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/state.h"
 #include "runtime/core/traps.h"
 #include "runtime/values/basic_string.h"
+#include "runtime/values/numeric.h"
 #include "runtime/window/input.h"
 #include "runtime/window/keyboard.h"
 #include "runtime/window/timing.h"
@@ -51,6 +53,32 @@ TEST_F(KeyInput, InkeyOnAnEmptyBufferLeavesItAlone) {
     EXPECT_EQ(text_of(basic_inkey()), "");
     EXPECT_EQ(bios_word(BIOS_KEY_HEAD).load(), 0x1E);
     EXPECT_EQ(bios_word(BIOS_KEY_TAIL).load(), 0x1E);
+}
+
+// Empty polls sleep only when they follow each other closely: a loop with
+// a tenth of a millisecond of work between its polls never sleeps, a bare
+// polling loop mostly does.
+TEST_F(KeyInput, InkeySleepsOnlyInATightPollingLoop) {
+    static int sleeps;
+    set_wait_function([](uint32_t) { ++sleeps; });
+    auto busy_us = [](int64_t us) {
+        int64_t until = platform_monotonic_us() + us;
+        while (platform_monotonic_us() < until) {
+        }
+    };
+    struct Case { int64_t work_us; int least, most; };
+    for (Case c : {Case{0, 100, 200}, Case{100, 0, 0}, Case{1000, 0, 0}}) {
+        sleeps = 0;
+        busy_us(200);  // no poll just before
+        for (int i = 0; i < 200; ++i) {
+            int32_t mark = string_mark();
+            EXPECT_EQ(text_of(basic_inkey()), "");
+            string_cleanup(mark, 0);
+            busy_us(c.work_us);
+        }
+        EXPECT_GE(sleeps, c.least) << c.work_us << " us of work";
+        EXPECT_LE(sleeps, c.most) << c.work_us << " us of work";
+    }
 }
 
 TEST_F(KeyInput, InkeyGivesExtendedKeysAsTwoCharacters) {
@@ -208,6 +236,16 @@ TEST_F(Editor, NumericInputRefusesALetterAndKeepsAValidPrefix) {
     EXPECT_EQ(row_text(write_image, 1).substr(0, 3), "13 ");
     EXPECT_EQ(write_image->cursor_row, 2);
     EXPECT_EQ(auto_display.load(), 0);  // the presentation mode of before
+    EXPECT_EQ(pending_error.load(), 0);
+}
+
+TEST_F(Editor, RandomizeWithoutAValueAsksForTheSeed) {
+    rnd_seed = RND_INITIAL_SEED + 7;
+    type("-5\r");
+    basic_randomize(0, RandomizeForm::prompt);
+    EXPECT_EQ(row_text(write_image, 1).substr(0, 41), "Random-number seed (-32768 to 32767)? -5 ");
+    EXPECT_EQ(write_image->cursor_row, 2);
+    EXPECT_EQ(rnd_seed, 0xFFFBu * 256 + 7);  // the answer's 16 bits, the old low byte
     EXPECT_EQ(pending_error.load(), 0);
 }
 

@@ -83,6 +83,24 @@ TEST_F(Timing, LimitRateKeepsThirtyPassesASecond) {
     for (size_t i = 1; i < passes.size(); ++i) EXPECT_NEAR(double(passes[i] - passes[i - 1]), 33.3, 1.5);
 }
 
+// Passes counted over three seconds of the controllable clock: never more
+// than 30 a second, and as many as the loop's own work allows.
+TEST_F(Timing, LimitRateHoldsThirtyPassesASecondWhateverTheWork) {
+    struct Case { int work_ms, least; };
+    for (Case c : {Case{0, 89}, Case{2, 89}, Case{40, 74}}) {
+        limit_rate_reset();
+        int64_t start = fake_now;
+        int passes = 0;
+        while (fake_now - start < 3000) {
+            limit_rate(30);
+            ++passes;
+            fake_now += c.work_ms;
+        }
+        EXPECT_LE(passes, 91) << c.work_ms << " ms of work";
+        EXPECT_GE(passes, c.least) << c.work_ms << " ms of work";
+    }
+}
+
 TEST_F(Timing, LimitRateStartsANewCadenceAfterASlowPass) {
     limit_rate(30);
     fake_now += 100;  // one slow pass

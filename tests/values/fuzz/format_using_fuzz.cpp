@@ -35,6 +35,21 @@ void check_digits(Float value, const DigitString& d) {
         fail("digit string differs from the conversion", digits.size(), expected.size());
 }
 
+// An extended value below 1 is read from its fixed-point text with 255
+// decimals: a zero before the point and nothing past the 255th decimal.
+void check_extended_digits(long double value, const DigitString& d) {
+    long double magnitude = std::fabs(value);
+    if (magnitude == 0 || magnitude >= 1) return check_digits(value, d);
+    char text[300];
+    std::snprintf(text, sizeof text, "%.255Lf", magnitude);
+    std::string expected = std::string(1, text[0]) + std::string(text + 2, 255);
+    expected.erase(expected.find_last_not_of('0') + 1);
+    std::string digits(d.digits + d.start, static_cast<size_t>(d.count));
+    digits.erase(digits.find_last_not_of('0') + 1);
+    if (digits != expected || int64_t{d.exponent} + d.count != 1)
+        fail("extended digit string differs from the fixed-point text", digits.size(), expected.size());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -77,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         value.exponent_letter = 'D';
         break;
     case 4:
-        if ((finite = digits_of_extended(f80, digits))) check_digits(f80, digits);
+        if ((finite = digits_of_extended(f80, digits))) check_extended_digits(f80, digits);
         value.exponent_letter = 'F';
         break;
     default:
