@@ -908,7 +908,7 @@ void Emitter::statement(const Stmt& s) {
         if (s.text == "TIMER") {
             act(s.line, "timer_traps[0].interval = " + number_of(*s.exprs[0], Type::Double) +
                             "; timer_traps[0].handler = " + std::to_string(entry) +
-                            "; timer_traps[0].in_use = 1; timer_traps[0].last = 0;");
+                            "; timer_traps[0].in_use = 1; timer_traps[0].last = 0; wake_timer_thread();");
         } else {
             std::string k = number_of(*s.exprs[0], Type::Long);
             act(s.line, "{ int32_t k = " + k + "; if (k < 1 || k > 31) raise_error(5); else key_traps[k].handler = " +
@@ -918,7 +918,7 @@ void Emitter::statement(const Stmt& s) {
     }
     case Stmt::EventSwitch: {
         std::string state = s.text2 == "ON" ? "1" : s.text2 == "OFF" ? "0" : "2";
-        if (s.text == "TIMER") act(s.line, "timer_traps[0].state = " + state + ";");
+        if (s.text == "TIMER") act(s.line, "timer_traps[0].state = " + state + "; wake_timer_thread();");
         else {
             if (s.exprs.empty()) fail(s.line, s.column, "KEY needs a key number: KEY(n) " + s.text2);
             act(s.line, "{ int32_t k = " + number_of(*s.exprs[0], Type::Long) +

@@ -26,3 +26,9 @@ target_sources(test_compiler PRIVATE ${CORPUS_REGISTRY})
 target_link_libraries(test_compiler PRIVATE ferixc_library)
 target_compile_definitions(test_compiler PRIVATE CORPUS_DIR="${PROJECT_SOURCE_DIR}/tests/compiler/corpus"
                            FERIXC_PATH="$<TARGET_FILE:ferixc>" PROJECT_SOURCE="${PROJECT_SOURCE_DIR}")
+
+# The translator's fuzz driver (tests/compiler/test_fuzz_translate.sh runs it).
+add_executable(ferixc_fuzz ${PROJECT_SOURCE_DIR}/tests/compiler/fuzz/translate_fuzz.cpp
+                           ${PROJECT_SOURCE_DIR}/tests/compiler/fuzz/mutate_driver.cpp)
+target_link_libraries(ferixc_fuzz PRIVATE ferixc_library)
+add_dependencies(test_compiler ferixc_fuzz)

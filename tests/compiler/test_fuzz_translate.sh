@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Fuzzes the translator for a bounded time under AddressSanitizer and
-# UndefinedBehaviorSanitizer: random bytes and mutated corpus programs must
-# never crash or hang it, and the C++ it emits for a mutant it accepts must
-# compile without warnings. Argument: the build dir.
+# Fuzzes the translator for a bounded time (under AddressSanitizer and
+# UndefinedBehaviorSanitizer in the sanitizer build): random bytes and
+# mutated corpus programs must never crash or hang it, and the C++ it emits
+# for a mutant it accepts must compile without warnings. Argument: the
+# build dir, which holds the driver ferixc_fuzz.
 # FERIX_FUZZ_SECONDS sets the time (default 10).
 set -euo pipefail
 build=$1
@@ -15,10 +16,7 @@ mkdir -p "$out/accepted"
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 compiler=$(command -v g++ || command -v clang++)
-flags=(-std=c++20 -O1 -g -I"$root" -fno-omit-frame-pointer -fno-sanitize-recover=all -fsanitize=address,undefined)
-"$compiler" "${flags[@]}" "$root"/compiler/{source,lexer,parser,names,emit,translate}.cpp \
-    "$here/fuzz/translate_fuzz.cpp" "$here/fuzz/mutate_driver.cpp" -o "$out/driver"
-timeout $((seconds * 3 + 30)) "$out/driver" "$seconds" "$here/corpus" "$out/accepted"
+timeout $((seconds * 3 + 30)) "$build/ferixc_fuzz" "$seconds" "$here/corpus" "$out/accepted"
 for cpp in "$out"/accepted/*.cpp; do
     [ -e "$cpp" ] || continue
     "$compiler" -std=c++20 -Wall -Wextra -Werror -fsyntax-only -I"$root" "$cpp" ||

@@ -3,6 +3,7 @@
 // spliced in). A few accepted mutants are written out so that the script
 // can compile what the translator emitted for them.
 // usage: driver <seconds> <corpus dir> <accepted dir>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -74,12 +75,14 @@ int main(int argc, char** argv) {
         }
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(text.data()), text.size());
         ++runs;
-        if (accepted < 6 && runs % 8 != 0) {
+        if (accepted < 4 && runs % 8 != 0) {
             ferixc::Source source;
             source.path = "mutant.bas";
             source.text = text;
             std::string cpp;
-            if (ferixc::translate(source, "FUZZ_PROGRAM", cpp)) {
+            static std::vector<std::string> kept;
+            if (ferixc::translate(source, "FUZZ_PROGRAM", cpp) && std::find(kept.begin(), kept.end(), text) == kept.end()) {
+                kept.push_back(text);
                 std::string base = std::string(argv[3]) + "/mutant" + std::to_string(accepted++);
                 std::ofstream(base + ".bas", std::ios::binary) << text;
                 std::ofstream(base + ".cpp", std::ios::binary) << cpp;
