@@ -428,7 +428,18 @@ private:
     std::string arguments(const Expr& at, const std::vector<Declarator>& params, const std::vector<ExprP>& args,
                           const std::string& what);
 
+    // Each expression is worked out once: the type checks of the built-in
+    // functions look at their arguments before converting them, which would
+    // otherwise take time exponential in the nesting.
+    std::map<const Expr*, Value> values;
     Value value(const Expr& e) {
+        auto it = values.find(&e);
+        if (it != values.end()) return it->second;
+        Value v = compute_value(e);
+        values[&e] = v;
+        return v;
+    }
+    Value compute_value(const Expr& e) {
         switch (e.kind) {
         case Expr::Number: return number_literal(e);
         case Expr::Text: return {"basic::literal(" + cpp_string(e.text) + ")", Type::String};

@@ -95,3 +95,15 @@ TEST(CompilerDiagnostics, TheCommandExitsWithOneAndWritesNoFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Nested function calls are worked out once each: forty levels translate
+// at once (each level used to double the work).
+TEST(CompilerDiagnostics, DeeplyNestedCallsTranslate) {
+    std::string e = "1";
+    for (int i = 0; i < 40; ++i) e = "ABS(INT(" + e + "))";
+    EXPECT_EQ(diagnose("x = " + e + "\n"), "");
+}
+
+}  // namespace

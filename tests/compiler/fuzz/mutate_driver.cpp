@@ -51,6 +51,8 @@ int main(int argc, char** argv) {
     auto pick = [&](size_t n) { return size_t(random() % (n ? n : 1)); };
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     size_t runs = 0, accepted = 0;
+    // FERIX_FUZZ_TRACE: each input is written out first, to find a hang.
+    const bool trace = std::getenv("FERIX_FUZZ_TRACE") != nullptr;
     while (std::chrono::steady_clock::now() < deadline) {
         std::string text;
         if (runs % 8 == 0) {
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
             }
             for (const auto& line : lines) text += line + "\n";
         }
+        if (trace) std::ofstream(std::string(argv[3]) + "/current.bas", std::ios::binary) << text;
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(text.data()), text.size());
         ++runs;
         if (accepted < 4 && runs % 8 != 0) {
