@@ -365,7 +365,7 @@ private:
         if (!r->is_main) fail(e, "array '" + e.text + "' is not dimensioned");
         a = variable(e.text, e.suffix, e.implicit, true, e.line, e.column);
         if (e.args.size() != 1) fail(e, "arrays of more than one dimension are not supported yet");
-        allocs << "    " << a->cname << " = "
+        allocs << "    basic::align_static();\n    " << a->cname << " = "
                << (a->type == Type::String ? "string_array_new(0, 10)"
                                            : std::string("array_new(0, 10, sizeof(") + c_type(a->type) + "))")
                << ";\n";
@@ -1330,8 +1330,8 @@ void Emitter::dim(const Stmt& s) {
             for (size_t k = 0; k < d.upper.size(); ++k)
                 constant = constant && (!d.lower[k] || d.lower[k]->kind == Expr::Number) && d.upper[k]->kind == Expr::Number;
             std::string element = t == Type::Record ? record_type(d.record) : c_type(t);
-            std::string make = t == Type::String ? "string_array_new(" + lo + ", " + hi + ")"
-                                                 : "array_new(" + lo + ", " + hi + ", sizeof(" + element + "))";
+            std::string make = t == Type::String ? "(basic::align_static(), string_array_new(" + lo + ", " + hi + "))"
+                                                 : "(basic::align_static(), array_new(" + lo + ", " + hi + ", sizeof(" + element + ")))";
             if (r->is_main && constant && s.text == "DIM") allocs << "    " << a->cname << " = " << make << ";\n";
             else act(d.line, a->cname + " = " + make + ";");
         } catch (CompileError&) {

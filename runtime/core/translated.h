@@ -193,9 +193,17 @@ struct StringCopy {
     BasicString* get() const { return s; }
 };
 
-// A variable of the static pool, zeroed (STATIC locals).
+// The static pool hands out exact sizes; a variable of the translated
+// program starts at an 8-byte boundary so that every type is aligned.
+inline void align_static() {
+    uintptr_t at = reinterpret_cast<uintptr_t>(allocate_static(0));
+    if (uintptr_t pad = (8 - (at & 7)) & 7) allocate_static(pad);
+}
+
+// A variable of the static pool, zeroed.
 template <class T>
 inline T* static_variable() {
+    align_static();
     T* v = static_cast<T*>(allocate_static(sizeof(T)));
     *v = T(0);
     return v;
@@ -251,6 +259,7 @@ inline int32_t multi_bounds(int32_t* bounds, std::initializer_list<int32_t> limi
 
 // Zeroed storage from the static pool (records, fixed-length strings).
 inline void* zeroed_static(size_t size) {
+    align_static();
     void* p = allocate_static(size);
     std::memset(p, 0, size);
     return p;
