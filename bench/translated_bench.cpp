@@ -1,0 +1,88 @@
+// Translated BASIC against the same work written as plain C++: a numeric
+// FOR loop and a string built one character at a time. The translation of
+// translated_loops.bas is included here so that its module can be run
+// directly (it returns at its end instead of ending the program).
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "generated/bench_translated_loops.cpp"
+#include "runtime/core/startup_hooks.h"
+
+namespace {
+
+void prepare() {
+    static bool ready = false;
+    if (ready) return;
+    ready = true;
+    memory_startup();
+    string_store_reset();
+    strings_startup();
+    allocate_variables();
+}
+
+void BM_TranslatedNumericLoop(benchmark::State& state) {
+    prepare();
+    for (auto _ : state) {
+        *v_mode_i = 1;
+        *v_n_l = int32_t(state.range(0));
+        main_body(0);
+        benchmark::DoNotOptimize(*v_x_d);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_TranslatedNumericLoop)->Arg(100000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TranslatedNumericLoop_PlainCpp(benchmark::State& state) {
+    for (auto _ : state) {
+        double x = 0;
+        const int32_t n = int32_t(state.range(0));
+        for (int32_t i = 1; i <= n; ++i) {
+            x = x + double(i * 2);
+            benchmark::DoNotOptimize(x);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_TranslatedNumericLoop_PlainCpp)->Arg(100000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TranslatedStringLoop(benchmark::State& state) {
+    prepare();
+    for (auto _ : state) {
+        *v_mode_i = 2;
+        *v_n_l = int32_t(state.range(0));
+        main_body(0);
+        benchmark::DoNotOptimize(v_s_str->chars);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_TranslatedStringLoop)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The same statement written against the runtime by hand.
+void BM_TranslatedStringLoop_RuntimeCalls(benchmark::State& state) {
+    prepare();
+    BasicString* s = string_new(0, 0);
+    const int32_t mark = string_mark();
+    for (auto _ : state) {
+        string_assign(s, empty_string);
+        for (int32_t i = 1; i <= int32_t(state.range(0)); ++i) {
+            string_assign(s, string_concat(s, string_chr(65 + i % 26)));
+            string_cleanup(mark, 0);
+        }
+        benchmark::DoNotOptimize(s->chars);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_TranslatedStringLoop_RuntimeCalls)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_TranslatedStringLoop_PlainCpp(benchmark::State& state) {
+    for (auto _ : state) {
+        std::string s;
+        for (int32_t i = 1; i <= int32_t(state.range(0)); ++i) s = s + char(65 + i % 26);
+        benchmark::DoNotOptimize(s.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_TranslatedStringLoop_PlainCpp)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,1724 @@
+// Emission. Each BASIC routine (the main module, each SUB and FUNCTION)
+// becomes one C++ function; its labels are C++ labels, so GOTO is goto and
+// GOSUB pushes a return point and jumps. Locals are declared at the top of
+// the function, so no jump crosses an initialisation. Every statement is
+// wrapped by basic::statement or basic::condition with its source line.
+#include "compiler/emit.h"
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "compiler/names.h"
+
+namespace ferixc {
+
+namespace {
+
+struct CompileError {};
+
+struct Value {
+    std::string code;
+    Type type = Type::None;
+    bool literal = false;  // a numeric constant written in the source
+    std::string lit;       // its decimal text, C++ syntax
+
+    Value() = default;
+    Value(std::string c, Type t, bool is_literal = false, std::string text = "")
+        : code(std::move(c)), type(t), literal(is_literal), lit(std::move(text)) {}
+    std::string record;  // Type::Record: the TYPE's name
+};
+
+struct Field {
+    std::string name;
+    Type type;
+    std::string record;
+    int fixed;
+};
+
+struct Routine {
+    Scope* scope = nullptr;
+    bool is_main = false;
+    const Procedure* proc = nullptr;
+    std::ostringstream body;
+    std::vector<std::string> decls;
+    std::vector<std::string> cleanup;
+    std::set<std::string> labels;
+    std::vector<int> return_points;
+    std::vector<std::string> exit_do, exit_for;
+    int depth = 1;
+    Symbol* result = nullptr;  // FUNCTION: its value
+};
+
+std::string cpp_string(const std::string& bytes) {
+    std::string out = "\"";
+    for (unsigned char c : bytes) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c >= 32 && c < 127 && c != '?') {
+            out += char(c);
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\%03o", c);
+            out += buf;
+        }
+    }
+    return out + "\"";
+}
+
+std::string label_name(const std::string& label) {
+    std::string out = "lbl_";
+    for (char c : label) out += std::isalnum((unsigned char)c) ? char(std::tolower((unsigned char)c)) : '_';
+    return out;
+}
+
+class Emitter {
+public:
+    Emitter(Source& s, Program& p, const std::string& sym) : src(s), prog(p), symbol(sym) {}
+    std::string run();
+
+private:
+    Source& src;
+    Program& prog;
+    std::string symbol;
+    Scope module;
+    Routine* r = nullptr;
+    std::ostringstream globals, allocs, functions;
+    std::map<std::string, const Procedure*> procedures;
+    std::map<std::string, const DefFn*> deffns;
+    std::set<std::string> main_labels;
+    std::map<std::string, int> main_label_lines;
+    std::map<std::string, int> entries;  // main labels entered from outside
+    std::map<std::string, int> data_labels;
+    std::vector<std::string> data_items;
+    std::map<std::string, std::vector<Field>> records;
+    int next_return_point = 1;
+    int counter = 0;
+    int const_counter = 0;
+
+    [[noreturn]] void fail(int line, int column, const std::string& message) {
+        src.error(line, column, message);
+        throw CompileError{};
+    }
+    [[noreturn]] void fail(const Expr& e, const std::string& message) { fail(e.line, e.column, message); }
+
+    // ---- Output.
+    void out(const std::string& text) { r->body << std::string(size_t(r->depth) * 4, ' ') << text << '\n'; }
+    void act(int line, const std::string& code) {
+        out("basic::statement(" + std::to_string(line) + ", [&] { " + code + " });");
+    }
+    std::string test(int line, const std::string& code) {
+        return "basic::condition(" + std::to_string(line) + ", [&] { return " + code + "; })";
+    }
+    std::string fresh(const char* prefix) { return std::string(prefix) + std::to_string(++counter); }
+
+    // ---- Types and conversions.
+    static std::string literal_as(const Value& v, Type to) {
+        std::string t = v.lit;
+        bool integral = t.find_first_of(".eE") == std::string::npos;
+        switch (to) {
+        case Type::Single: return integral ? t + ".0f" : t + "f";
+        case Type::Double: return integral ? t + ".0" : t;
+        default: return "";
+        }
+    }
+    Value convert(const Value& v, Type to, const Expr& at) {
+        if (v.type == to) return v;
+        if (to == Type::String || v.type == Type::String || !is_numeric(to) || !is_numeric(v.type))
+            fail(at, std::string("type mismatch: ") + type_name(v.type) + " where " + type_name(to) + " is needed");
+        Value out;
+        out.type = to;
+        if (v.literal && (to == Type::Single || to == Type::Double) &&
+            (v.type == Type::Single || v.type == Type::Double || v.lit.size() < 16)) {
+            out.code = literal_as(v, to);
+            out.literal = true;
+            out.lit = v.lit;
+            return out;
+        }
+        if (v.literal && (v.type == Type::Integer || v.type == Type::Long) && to == Type::Long) {
+            out.code = "int32_t(" + v.lit + ")";
+            out.literal = true;
+            out.lit = v.lit;
+            return out;
+        }
+        switch (to) {
+        case Type::Integer: out.code = "basic::to_i16(" + v.code + ")"; break;
+        case Type::Long: out.code = "basic::to_i32(" + v.code + ")"; break;
+        case Type::Single:
+            out.code = v.type == Type::Double ? "basic::to_single(" + v.code + ")" : "float(" + v.code + ")";
+            break;
+        default: out.code = "double(" + v.code + ")"; break;
+        }
+        return out;
+    }
+    std::string as(const Expr& e, Type to) { return convert(value(e), to, e).code; }
+    std::string number_of(const Expr& e, Type to) {
+        Value v = value(e);
+        if (!is_numeric(v.type)) fail(e, std::string("type mismatch: ") + type_name(v.type) + " where a number is needed");
+        return convert(v, to, e).code;
+    }
+    std::string string_of(const Expr& e) {
+        Value v = value(e);
+        if (v.type != Type::String) fail(e, std::string("type mismatch: ") + type_name(v.type) + " where a STRING is needed");
+        return v.code;
+    }
+    Type numeric_type(const Expr& e) {
+        Value v = value(e);
+        if (!is_numeric(v.type)) fail(e, "type mismatch: a number is needed");
+        return v.type;
+    }
+
+    Value number_literal(const Expr& e) {
+        Value v;
+        v.literal = true;
+        const std::string& t = e.text;
+        if (t.size() > 1 && t[0] == '&') {
+            bool hex = t[1] == 'H' || t[1] == 'h';
+            uint64_t n = 0;
+            for (size_t i = 2; i < t.size(); ++i) {
+                n = n * (hex ? 16 : 8) + uint64_t(std::isdigit((unsigned char)t[i]) ? t[i] - '0' : (std::toupper(t[i]) - 'A' + 10));
+                if (n > 0xFFFFFFFFull) fail(e, "overflow: " + t + " does not fit in a LONG");
+            }
+            int64_t value;
+            if (n <= 0xFFFF && e.suffix != '&') {
+                value = int16_t(uint16_t(n));
+                v.type = Type::Integer;
+            } else {
+                value = int32_t(uint32_t(n));
+                v.type = Type::Long;
+            }
+            v.lit = std::to_string(value);
+        } else {
+            std::string d = t;
+            bool double_exponent = false;
+            for (auto& c : d) {
+                if (c == 'd' || c == 'D') {
+                    c = 'E';
+                    double_exponent = true;
+                }
+                if (c == 'e') c = 'E';
+            }
+            if (d[0] == '.') d = "0" + d;
+            if (!d.empty() && d.back() == '.') d += "0";
+            bool integral = d.find_first_of(".E") == std::string::npos;
+            long double n = std::strtold(d.c_str(), nullptr);
+            if (e.suffix == '#' || double_exponent) v.type = Type::Double;
+            else if (e.suffix == '!') v.type = Type::Single;
+            else if (e.suffix == '%') {
+                if (!integral || n > 32767) fail(e, "overflow: " + t + " is not an INTEGER");
+                v.type = Type::Integer;
+            } else if (e.suffix == '&') {
+                if (!integral || n > 2147483647.0L) fail(e, "overflow: " + t + " is not a LONG");
+                v.type = Type::Long;
+            } else if (integral && n <= 32767) v.type = Type::Integer;
+            else if (integral && n <= 2147483647.0L) v.type = Type::Long;
+            else {
+                size_t digits = 0;
+                for (char c : d) {
+                    if (c == 'E') break;
+                    if (std::isdigit((unsigned char)c)) ++digits;
+                }
+                v.type = digits > 7 || integral ? Type::Double : Type::Single;
+            }
+            if (!std::isfinite(double(n)) || n > 1.7976931348623157e308L) fail(e, "overflow: " + t);
+            if (v.type == Type::Single && n > 3.402823466e38L) fail(e, "overflow: " + t + " is not a SINGLE");
+            if (integral && (v.type == Type::Integer || v.type == Type::Long)) {
+                // strip leading zeros
+                size_t k = d.find_first_not_of('0');
+                d = k == std::string::npos ? "0" : d.substr(k);
+            }
+            v.lit = d;
+        }
+        if (v.type == Type::Integer) v.code = "int16_t(" + v.lit + ")";
+        else if (v.type == Type::Long) v.code = "int32_t(" + v.lit + ")";
+        else v.code = literal_as(v, v.type);
+        return v;
+    }
+
+    // ---- Names.
+    Type declared_type(const Declarator& d) {
+        if (d.type == Type::Record && !records.count(d.record)) fail(d.line, d.column, "type not defined: " + d.record);
+        if (d.type != Type::None) return d.type;
+        if (d.suffix) return type_of_suffix(d.suffix);
+        return d.implicit;
+    }
+    static Type name_type(const Expr& e) { return e.suffix ? type_of_suffix(e.suffix) : e.implicit; }
+
+    Symbol* lookup(const std::string& name, char suffix, Type implicit, bool array) {
+        Symbol* s = r->scope->find(name, suffix, implicit, array);
+        if (!s && r->scope != &module) {
+            s = module.find(name, suffix, implicit, array);
+            if (s && !s->shared) s = nullptr;
+        }
+        return s;
+    }
+    // A variable of the current routine, made on first use.
+    int fixed_length_of(const Declarator& d) {
+        if (!d.fixed_length) return 0;
+        if (d.fixed_length->kind != Expr::Number) fail(d.line, d.column, "the length of a STRING * n must be a number");
+        long n = std::strtol(d.fixed_length->text.c_str(), nullptr, 10);
+        if (n < 1 || n > 32767) fail(d.line, d.column, "the length of a STRING * n must be 1 to 32767");
+        return int(n);
+    }
+    static std::string record_type(const std::string& name) { return "rec_" + mangle("", name, Type::None); }
+    std::string storage_type(const Symbol* s) const {
+        if (s->type == Type::Record) return record_type(s->record);
+        return c_type(s->type);
+    }
+
+    // A variable declared by DIM with AS a TYPE or STRING * n.
+    Symbol* declare_special(const Declarator& d, Type t, bool is_static) {
+        Symbol* s = r->scope->add(d.name, t, false, r->is_main, true);
+        s->record = d.record;
+        s->fixed = t == Type::String ? fixed_length_of(d) : 0;
+        std::string st = storage_type(s);
+        std::string alloc = s->fixed ? "static_cast<uint8_t*>(basic::zeroed_static(" + std::to_string(s->fixed) + "))"
+                                     : "static_cast<" + st + "*>(basic::zeroed_static(sizeof(" + st + ")))";
+        std::string ptr = s->fixed ? "uint8_t* " : st + "* ";
+        if (r->is_main) {
+            s->cname = mangle("v_", d.name, t);
+            globals << ptr << s->cname << ";\n";
+            allocs << "    " << s->cname << " = " << alloc << ";\n";
+        } else if (is_static || (r->proc && r->proc->is_static)) {
+            s->cname = mangle("st_", d.name, t) + "_" + std::to_string(++counter);
+            r->decls.push_back("static " + ptr + s->cname + " = " + alloc + ";");
+        } else {
+            s->cname = mangle("l_", d.name, t);
+            if (s->fixed) r->decls.push_back("uint8_t " + s->cname + "[" + std::to_string(s->fixed) + "] = {};");
+            else r->decls.push_back(st + " " + s->cname + "{};");
+            return s;
+        }
+        s->is_reference = !s->fixed;
+        return s;
+    }
+
+    Symbol* variable(const std::string& name, char suffix, Type implicit, bool array, int line, int column,
+                     bool declared = false, Type declared_as = Type::None) {
+        Type type = declared_as != Type::None ? declared_as : suffix ? type_of_suffix(suffix) : implicit;
+        if (!declared) {
+            if (Symbol* s = lookup(name, suffix, implicit, array)) return s;
+        } else if (Symbol* s = r->scope->find(name, suffix, type, array)) {
+            if (s->type == type) return s;
+        }
+        if (procedures.count(name) && !array && !(r->proc && r->proc->name == name))
+            fail(line, column, "'" + name + "' is a SUB or FUNCTION, not a variable");
+        Symbol* s = r->scope->add(name, type, array, r->is_main, declared && declared_as != Type::None);
+        if (array) {
+            s->cname = mangle("a_", name, type) + (r->is_main ? "" : "_" + std::to_string(++counter));
+            if (r->is_main) globals << "ArrayDescriptor* " << s->cname << ";\n";
+            else r->decls.push_back("ArrayDescriptor* " + s->cname + " = nullptr;");
+        } else if (r->is_main) {
+            s->cname = mangle("v_", name, type);
+            globals << c_type(type) << (type == Type::String ? " " : "* ") << s->cname << ";\n";
+            if (type == Type::String) allocs << "    " << s->cname << " = string_new(0, 0);\n";
+            else allocs << "    " << s->cname << " = basic::static_variable<" << c_type(type) << ">();\n";
+        } else if (r->proc && r->proc->is_static) {
+            s->cname = mangle("l_", name, type);
+            if (type == Type::String) r->decls.push_back("static BasicString* " + s->cname + " = string_new(0, 0);");
+            else
+                r->decls.push_back(std::string("static ") + c_type(type) + "* " + s->cname +
+                                   " = basic::static_variable<" + c_type(type) + ">();");
+            s->is_reference = true;
+        } else {
+            s->cname = mangle("l_", name, type);
+            if (type == Type::String) {
+                r->decls.push_back("BasicString* " + s->cname + " = string_new(0, 0);");
+                r->cleanup.push_back("string_free(" + s->cname + ");");
+            } else {
+                r->decls.push_back(std::string(c_type(type)) + " " + s->cname + " = 0;");
+            }
+        }
+        (void)line;
+        return s;
+    }
+    // The lvalue (numbers) or the BasicString* (strings) of a scalar.
+    static std::string access(const Symbol* s) {
+        if (s->fixed) return "string_new_fixed(" + s->cname + ", " + std::to_string(s->fixed) + ", 1)";
+        if (s->type == Type::String) return s->cname;
+        if (s->is_module || s->is_reference) return "(*" + s->cname + ")";
+        return s->cname;
+    }
+
+    std::string array_ref(const Expr& e, Symbol* a) {
+        if (int(e.args.size()) != a->dimensions)
+            fail(e, "wrong number of dimensions: " + e.text + " has " + std::to_string(a->dimensions));
+        std::string index;
+        if (a->dimensions == 1) {
+            index = number_of(*e.args[0], Type::Long);
+        } else {
+            index = "basic::multi_offset(" + a->bounds + ", {";
+            for (size_t i = 0; i < e.args.size(); ++i) index += (i ? ", " : "") + number_of(*e.args[i], Type::Long);
+            index += "})";
+        }
+        if (a->type == Type::Record) return "basic::element<" + record_type(a->record) + ">(" + a->cname + ", " + index + ")";
+        if (a->type == Type::String) return "string_array_element(" + a->cname + ", " + index + ")";
+        return std::string("basic::element<") + c_type(a->type) + ">(" + a->cname + ", " + index + ")";
+    }
+    Symbol* array_symbol(const Expr& e) {
+        Symbol* a = lookup(e.text, e.suffix, e.implicit, true);
+        if (a) return a;
+        // An array used without DIM has the bounds 0 TO 10.
+        if (!r->is_main) fail(e, "array '" + e.text + "' is not dimensioned");
+        a = variable(e.text, e.suffix, e.implicit, true, e.line, e.column);
+        if (e.args.size() != 1) fail(e, "arrays of more than one dimension are not supported yet");
+        allocs << "    basic::align_static();\n    " << a->cname << " = "
+               << (a->type == Type::String ? "string_array_new(0, 10)"
+                                           : std::string("array_new(0, 10, sizeof(") + c_type(a->type) + "))")
+               << ";\n";
+        return a;
+    }
+
+    // An assignable place: its code and type.
+    Value field(const Expr& e) {
+        Value base = place(*e.args[0]);
+        if (base.type != Type::Record) fail(e, "'" + e.text + "' is not a field: the value before '.' is not a record");
+        for (const auto& f : records[base.record]) {
+            if (f.name != e.text) continue;
+            if (e.suffix && type_of_suffix(e.suffix) != f.type) fail(e, "type mismatch: field " + f.name + " is " + type_name(f.type));
+            std::string member = "(" + base.code + ").f_" + mangle("", f.name, Type::None);
+            if (f.fixed) return {"string_new_fixed(" + member + ", " + std::to_string(f.fixed) + ", 1)", Type::String};
+            Value v{member, f.type};
+            v.record = f.record;
+            return v;
+        }
+        fail(e, "TYPE " + base.record + " has no field " + e.text);
+    }
+
+    Value place(const Expr& e) {
+        if (e.kind == Expr::Field) return field(e);
+        if (e.kind != Expr::Name) fail(e, "expected a variable");
+        if (r->result && !e.parens && e.text == r->proc->name &&
+            (!e.suffix || type_of_suffix(e.suffix) == r->result->type))
+            return {access(r->result), r->result->type};
+        if (const_symbol(e)) fail(e, "'" + e.text + "' is a constant and cannot be assigned");
+        if (e.parens) {
+            if (is_builtin(e)) fail(e, "'" + e.text + std::string(e.suffix ? 1 : 0, e.suffix) + "' is a function and cannot be assigned");
+            Symbol* a = array_symbol(e);
+            Value v{array_ref(e, a), a->type};
+            v.record = a->record;
+            return v;
+        }
+        if (is_builtin(e)) fail(e, "'" + e.text + std::string(e.suffix ? 1 : 0, e.suffix) + "' is a function and cannot be assigned");
+        Symbol* s = variable(e.text, e.suffix, e.implicit, false, e.line, e.column);
+        Value v{access(s), s->type};
+        v.record = s->record;
+        return v;
+    }
+    Symbol* const_symbol(const Expr& e) {
+        Symbol* s = lookup(e.text, e.suffix, e.implicit, false);
+        if (!s) {
+            // A constant is found by its name whatever the DEFtype.
+            for (Type t : {Type::Integer, Type::Long, Type::Single, Type::Double, Type::String}) {
+                if (e.suffix && type_of_suffix(e.suffix) != t) continue;
+                Symbol* c = lookup(e.text, suffix_of_type(t), t, false);
+                if (c && c->is_const) return c;
+            }
+        }
+        return s && s->is_const ? s : nullptr;
+    }
+
+    // ---- Expressions.
+    bool is_builtin(const Expr& e);
+    bool builtin(const Expr& e, Value& out);
+    Value call_function(const Expr& e, const Procedure& p);
+    std::string arguments(const Expr& at, const std::vector<Declarator>& params, const std::vector<ExprP>& args,
+                          const std::string& what);
+
+    // Each expression is worked out once: the type checks of the built-in
+    // functions look at their arguments before converting them, which would
+    // otherwise take time exponential in the nesting.
+    std::map<const Expr*, Value> values;
+    Value value(const Expr& e) {
+        auto it = values.find(&e);
+        if (it != values.end()) return it->second;
+        Value v = compute_value(e);
+        values[&e] = v;
+        return v;
+    }
+    Value compute_value(const Expr& e) {
+        switch (e.kind) {
+        case Expr::Number: return number_literal(e);
+        case Expr::Text: return {"basic::literal(" + cpp_string(e.text) + ")", Type::String};
+        case Expr::Unary: return unary(e);
+        case Expr::Binary: return binary(e);
+        case Expr::Field: return field(e);
+        case Expr::Name: break;
+        }
+        Value v;
+        if (Symbol* c = e.parens ? nullptr : const_symbol(e)) return {c->const_code, c->type};
+        if (builtin(e, v)) return v;
+        if (e.text.compare(0, 2, "FN") == 0 && deffns.count(e.text)) {
+            const DefFn& f = *deffns[e.text];
+            return {"fn_" + mangle("", f.name, Type::None) + "(" + arguments(e, f.params, e.args, f.name) + ")",
+                    f.suffix ? type_of_suffix(f.suffix) : f.implicit};
+        }
+        auto p = procedures.find(e.text);
+        if (p != procedures.end() && !(r->result && !e.parens && e.text == r->proc->name)) {
+            if (!p->second->is_function) fail(e, "'" + e.text + "' is a SUB and has no value");
+            return call_function(e, *p->second);
+        }
+        if (r->result && e.text == r->proc->name && !e.parens) return {access(r->result), r->result->type};
+        Value place_value = place(e);
+        return place_value;
+    }
+
+    Value unary(const Expr& e) {
+        Value a = value(*e.args[0]);
+        if (e.op == "-") {
+            if (!is_numeric(a.type)) fail(e, "type mismatch: '-' needs a number");
+            if (a.type == Type::Integer || a.type == Type::Long)
+                return {std::string("basic::negate<") + c_type(a.type) + ">(" + a.code + ")", a.type};
+            Value v{"(-" + a.code + ")", a.type, a.literal, a.literal ? "-" + a.lit : ""};
+            return v;
+        }
+        // NOT
+        if (!is_numeric(a.type)) fail(e, "type mismatch: NOT needs a number");
+        Type t = a.type == Type::Integer ? Type::Integer : Type::Long;
+        return {std::string(c_type(t)) + "(~" + convert(a, t, e).code + ")", t};
+    }
+
+    Value binary(const Expr& e) {
+        Value a = value(*e.args[0]);
+        Value b = value(*e.args[1]);
+        const std::string& op = e.op;
+        bool relation = op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=";
+        if (a.type == Type::String || b.type == Type::String) {
+            if (a.type != b.type) fail(e, "type mismatch: '" + op + "' between a STRING and a number");
+            if (op == "+") return {"string_concat(" + a.code + ", " + b.code + ")", Type::String};
+            static const std::map<std::string, std::string> COMPARE = {
+                {"=", "string_equal"}, {"<>", "string_not_equal"}, {"<", "string_less"},
+                {">", "string_greater"}, {"<=", "string_less_equal"}, {">=", "string_greater_equal"}};
+            auto f = COMPARE.find(op);
+            if (f == COMPARE.end()) fail(e, "type mismatch: '" + op + "' on strings");
+            return {"int16_t(" + f->second + "(" + a.code + ", " + b.code + "))", Type::Integer};
+        }
+        if (relation) {
+            Type t = wider(a.type, b.type);
+            std::string c = op == "=" ? "==" : op == "<>" ? "!=" : op;
+            return {"basic::truth16(" + convert(a, t, e).code + " " + c + " " + convert(b, t, e).code + ")",
+                    Type::Integer};
+        }
+        if (op == "AND" || op == "OR" || op == "XOR" || op == "EQV" || op == "IMP") {
+            Type t = a.type == Type::Integer && b.type == Type::Integer ? Type::Integer : Type::Long;
+            std::string x = convert(a, t, e).code, y = convert(b, t, e).code;
+            std::string ct = c_type(t);
+            if (op == "AND") return {ct + "(" + x + " & " + y + ")", t};
+            if (op == "OR") return {ct + "(" + x + " | " + y + ")", t};
+            if (op == "XOR") return {ct + "(" + x + " ^ " + y + ")", t};
+            if (op == "EQV") return {"basic::eqv<" + ct + ">(" + x + ", " + y + ")", t};
+            return {"basic::imp<" + ct + ">(" + x + ", " + y + ")", t};
+        }
+        if (op == "\\" || op == "MOD") {
+            Type t = a.type == Type::Integer && b.type == Type::Integer ? Type::Integer : Type::Long;
+            return {std::string(op == "MOD" ? "basic::modulo<" : "basic::int_divide<") + c_type(t) + ">(" +
+                        convert(a, t, e).code + ", " + convert(b, t, e).code + ")",
+                    t};
+        }
+        if (op == "/") {
+            Type t = a.type == Type::Double || b.type == Type::Double ? Type::Double : Type::Single;
+            return {std::string("basic::divide<") + c_type(t) + ">(" + convert(a, t, e).code + ", " +
+                        convert(b, t, e).code + ")",
+                    t};
+        }
+        if (op == "^") {
+            Type t = a.type == Type::Double || b.type == Type::Double ? Type::Double : Type::Single;
+            std::string pw = "basic::power(" + convert(a, Type::Double, e).code + ", " + convert(b, Type::Double, e).code + ")";
+            return {t == Type::Double ? pw : "basic::to_single(" + pw + ")", t};
+        }
+        Type t = wider(a.type, b.type);
+        std::string x = convert(a, t, e).code, y = convert(b, t, e).code;
+        if (t == Type::Integer || t == Type::Long) {
+            const char* f = op == "+" ? "basic::add<" : op == "-" ? "basic::subtract<" : "basic::multiply<";
+            return {std::string(f) + c_type(t) + ">(" + x + ", " + y + ")", t};
+        }
+        return {"(" + x + " " + op + " " + y + ")", t};
+    }
+
+    // ---- Statements.
+    void block(const Block& b) {
+        for (const auto& s : b) {
+            try {
+                statement(*s);
+            } catch (CompileError&) {
+            }
+        }
+    }
+    void statement(const Stmt& s);
+    void print(const Stmt& s);
+    void assign(const Stmt& s);
+    void if_statement(const Stmt& s);
+    void select(const Stmt& s);
+    void for_loop(const Stmt& s);
+    void do_loop(const Stmt& s);
+    void goto_label(const Stmt& s, const std::string& label);
+    void gosub(const Stmt& s, const std::string& label);
+    void return_statement(const Stmt& s);
+    void dim(const Stmt& s);
+    void call(const Stmt& s);
+    void builtin_statement(const Stmt& s);
+    void input(const Stmt& s);
+    int entry_of(int line, int column, const std::string& label);
+
+    void collect_labels(const Block& b, std::set<std::string>& labels, std::map<std::string, int>* lines) {
+        for (const auto& s : b) {
+            if (s->kind == Stmt::Label) {
+                if (!labels.insert(s->text).second) src.error(s->line, s->column, "duplicate label '" + s->text + "'");
+                if (lines) (*lines)[s->text] = s->line;
+            }
+            for (const auto& inner : s->blocks) collect_labels(inner, labels, lines);
+        }
+    }
+    void collect_data(const Block& b) {
+        for (const auto& s : b) {
+            if (s->kind == Stmt::Label) data_labels[s->text] = int(data_items.size());
+            if (s->kind == Stmt::Data) split_data(s->text);
+            for (const auto& inner : s->blocks) collect_data(inner);
+        }
+    }
+    void split_data(const std::string& raw) {
+        size_t i = 0;
+        for (;;) {
+            while (i < raw.size() && (raw[i] == ' ' || raw[i] == '\t')) ++i;
+            std::string item;
+            bool quoted = false;
+            if (i < raw.size() && raw[i] == '"') {
+                quoted = true;
+                size_t end = raw.find('"', i + 1);
+                item = raw.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1);
+                i = end == std::string::npos ? raw.size() : end + 1;
+                while (i < raw.size() && raw[i] != ',') ++i;
+            } else {
+                size_t end = raw.find(',', i);
+                item = raw.substr(i, end == std::string::npos ? std::string::npos : end - i);
+                while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.pop_back();
+                i = end == std::string::npos ? raw.size() : end;
+            }
+            data_items.push_back("{" + cpp_string(item) + ", " + std::to_string(item.size()) + ", " +
+                                 (quoted ? "1" : "0") + "}");
+            if (i >= raw.size()) break;
+            ++i;  // the comma
+        }
+    }
+
+    void declare_procedures();
+    void emit_procedure(const Procedure& p);
+    std::string signature(const Procedure& p, const std::string& name);
+    void finish_routine(std::ostringstream& into, const std::string& head, const std::string& tail);
+};
+
+// ---- Built-in functions.
+bool Emitter::is_builtin(const Expr& e) {
+    Value unused;
+    static const std::set<std::string> NAMES = {
+        "LEN", "LEFT$", "RIGHT$", "MID$", "INSTR", "UCASE$", "LCASE$", "LTRIM$", "RTRIM$", "SPACE$", "STRING$",
+        "CHR$", "ASC", "STR$", "VAL", "INKEY$", "TIMER", "CSRLIN", "POS", "INT", "FIX", "ABS", "SGN", "SQR",
+        "SIN", "COS", "TAN", "ATN", "EXP", "LOG", "RND", "CINT", "CLNG", "CSNG", "CDBL", "ERR", "ERL",
+        "READ_KEY_HIT", "COMMAND$", "LBOUND", "UBOUND", "PEEK", "DATE$", "TIME$", "ENVIRON$", "SHELL", "INP"};
+    std::string n = e.text + (e.suffix == '$' ? "$" : "");
+    return NAMES.count(n) != 0;
+}
+
+bool Emitter::builtin(const Expr& e, Value& out) {
+    if (!is_builtin(e)) return false;
+    std::string n = e.text + (e.suffix == '$' ? "$" : "");
+    const auto& a = e.args;
+    auto arity = [&](size_t lo, size_t hi) {
+        if (a.size() < lo || a.size() > hi)
+            fail(e, "wrong number of arguments to " + n);
+    };
+    auto num = [&](size_t i, Type t) { return number_of(*a[i], t); };
+    auto str = [&](size_t i) { return string_of(*a[i]); };
+    auto same = [&](const char* f) {  // a function of one number in its own type, SINGLE at least
+        arity(1, 1);
+        Type t = numeric_type(*a[0]);
+        Type r2 = t == Type::Double ? Type::Double : Type::Single;
+        std::string x = num(0, Type::Double);
+        out = {r2 == Type::Double ? std::string(f) + "(" + x + ")" : "basic::to_single(" + std::string(f) + "(" + x + "))", r2};
+    };
+    if (n == "LEN") { arity(1, 1); out = {"string_length(" + str(0) + ")", Type::Long}; }
+    else if (n == "LEFT$") { arity(2, 2); out = {"string_left(" + str(0) + ", " + num(1, Type::Long) + ")", Type::String}; }
+    else if (n == "RIGHT$") { arity(2, 2); out = {"string_right(" + str(0) + ", " + num(1, Type::Long) + ")", Type::String}; }
+    else if (n == "MID$") {
+        arity(2, 3);
+        out = {"string_mid(" + str(0) + ", " + num(1, Type::Long) + ", " + (a.size() > 2 ? num(2, Type::Long) : "0") +
+                   ", " + (a.size() > 2 ? "1" : "0") + ")",
+               Type::String};
+    } else if (n == "INSTR") {
+        arity(2, 3);
+        if (a.size() == 3) out = {"string_instr(" + num(0, Type::Long) + ", " + str(1) + ", " + str(2) + ", 1)", Type::Long};
+        else out = {"string_instr(1, " + str(0) + ", " + str(1) + ", 0)", Type::Long};
+    } else if (n == "UCASE$") { arity(1, 1); out = {"string_ucase(" + str(0) + ")", Type::String}; }
+    else if (n == "LCASE$") { arity(1, 1); out = {"string_lcase(" + str(0) + ")", Type::String}; }
+    else if (n == "LTRIM$") { arity(1, 1); out = {"string_ltrim(" + str(0) + ")", Type::String}; }
+    else if (n == "RTRIM$") { arity(1, 1); out = {"string_rtrim(" + str(0) + ")", Type::String}; }
+    else if (n == "SPACE$") { arity(1, 1); out = {"string_space(" + num(0, Type::Long) + ")", Type::String}; }
+    else if (n == "STRING$") {
+        arity(2, 2);
+        Value c = value(*a[1]);
+        std::string code = c.type == Type::String ? "string_asc(" + c.code + ")" : convert(c, Type::Long, *a[1]).code;
+        out = {"string_fill(" + num(0, Type::Long) + ", " + code + ")", Type::String};
+    } else if (n == "CHR$") { arity(1, 1); out = {"string_chr(" + num(0, Type::Long) + ")", Type::String}; }
+    else if (n == "ASC") { arity(1, 1); out = {"string_asc(" + str(0) + ")", Type::Long}; }
+    else if (n == "STR$") {
+        arity(1, 1);
+        Type t = numeric_type(*a[0]);
+        out = {"number_to_text(" + num(0, t) + ")", Type::String};
+    } else if (n == "VAL") { arity(1, 1); out = {"double(text_to_number(" + str(0) + "))", Type::Double}; }
+    else if (n == "INKEY$") { arity(0, 0); out = {"basic_inkey()", Type::String}; }
+    else if (n == "COMMAND$") { arity(0, 0); out = {"basic_command()", Type::String}; }
+    else if (n == "TIMER") {
+        arity(0, 1);
+        out = a.empty() ? Value{"basic_timer()", Type::Single} : Value{"basic_timer(" + num(0, Type::Double) + ")", Type::Double};
+    } else if (n == "CSRLIN") { arity(0, 0); out = {"current_row()", Type::Long}; }
+    else if (n == "POS") { arity(0, 1); out = {"current_column(" + (a.empty() ? std::string("0") : num(0, Type::Long)) + ")", Type::Long}; }
+    else if (n == "READ_KEY_HIT") { arity(0, 0); out = {"read_key_hit()", Type::Long}; }
+    else if (n == "ERR") { arity(0, 0); out = {"basic_err()", Type::Long}; }
+    else if (n == "ERL") { arity(0, 0); out = {"int32_t(basic_erl())", Type::Long}; }
+    else if (n == "DATE$") { arity(0, 0); out = {"date_text()", Type::String}; }
+    else if (n == "TIME$") { arity(0, 0); out = {"time_text()", Type::String}; }
+    else if (n == "ENVIRON$") {
+        arity(1, 1);
+        Value v = value(*a[0]);
+        if (v.type == Type::String) out = {"basic::environment_named(" + v.code + ")", Type::String};
+        else out = {"environment_by_index(" + convert(v, Type::Long, *a[0]).code + ")", Type::String};
+    } else if (n == "SHELL") {
+        arity(1, 1);
+        out = {"basic::checked<int32_t>(shell_function(" + str(0) + "))", Type::Long};
+    } else if (n == "INP") { arity(1, 1); out = {"port_in(" + num(0, Type::Long) + ")", Type::Long}; }
+    else if (n == "PEEK") { arity(1, 1); out = {"peek(" + num(0, Type::Long) + ")", Type::Long}; }
+    else if (n == "INT" || n == "FIX") {
+        arity(1, 1);
+        Type t = numeric_type(*a[0]);
+        if (t == Type::Integer || t == Type::Long) out = {num(0, t), t};
+        else out = {std::string(n == "INT" ? "std::floor(" : "std::trunc(") + num(0, t) + ")", t};
+    } else if (n == "ABS") {
+        arity(1, 1);
+        Type t = numeric_type(*a[0]);
+        std::string x = num(0, t);
+        if (t == Type::Integer || t == Type::Long)
+            out = {std::string("basic::checked<") + c_type(t) + ">(std::abs(int64_t(" + x + ")))", t};
+        else out = {"std::fabs(" + x + ")", t};
+    } else if (n == "SGN") {
+        arity(1, 1);
+        Type t = numeric_type(*a[0]);
+        out = {"basic::sign(" + num(0, t) + ")", Type::Integer};
+    } else if (n == "SQR") {
+        arity(1, 1);
+        Type t = numeric_type(*a[0]);
+        std::string x = "basic::square_root(" + num(0, Type::Double) + ")";
+        out = t == Type::Double ? Value{x, Type::Double} : Value{"basic::to_single(" + x + ")", Type::Single};
+    } else if (n == "SIN") same("std::sin");
+    else if (n == "COS") same("std::cos");
+    else if (n == "TAN") same("std::tan");
+    else if (n == "ATN") same("std::atan");
+    else if (n == "EXP") same("basic_exp");
+    else if (n == "LOG") same("basic_log");
+    else if (n == "RND") {
+        arity(0, 1);
+        out = {"basic_rnd(" + (a.empty() ? std::string("0.0f, 0") : num(0, Type::Single) + ", 1") + ")", Type::Single};
+    } else if (n == "CINT") { arity(1, 1); out = {num(0, Type::Integer), Type::Integer}; }
+    else if (n == "CLNG") { arity(1, 1); out = {num(0, Type::Long), Type::Long}; }
+    else if (n == "CSNG") { arity(1, 1); out = {num(0, Type::Single), Type::Single}; }
+    else if (n == "CDBL") { arity(1, 1); out = {num(0, Type::Double), Type::Double}; }
+    else if (n == "LBOUND" || n == "UBOUND") {
+        arity(1, 1);
+        const Expr& x = *a[0];
+        if (x.kind != Expr::Name || x.parens) fail(x, n + " needs an array name");
+        Symbol* s = lookup(x.text, x.suffix, x.implicit, true);
+        if (!s) fail(x, "array '" + x.text + "' is not dimensioned");
+        out = {std::string(n == "LBOUND" ? "basic::lower_bound(" : "basic::upper_bound(") + s->cname + ")", Type::Long};
+    }
+    return true;
+}
+
+// Arguments of a SUB, FUNCTION or DEF FN call: variables by reference,
+// expressions through a temporary.
+std::string Emitter::arguments(const Expr& at, const std::vector<Declarator>& params, const std::vector<ExprP>& args,
+                               const std::string& what) {
+    if (params.size() != args.size())
+        fail(at, "argument-count mismatch: " + what + " takes " + std::to_string(params.size()) + ", given " +
+                     std::to_string(args.size()));
+    std::string out;
+    for (size_t i = 0; i < params.size(); ++i) {
+        const Declarator& p = params[i];
+        const Expr& x = *args[i];
+        if (!out.empty()) out += ", ";
+        if (p.array) {
+            if (x.kind != Expr::Name || (x.parens && !x.args.empty())) fail(x, "an array is needed for " + p.name + "()");
+            Symbol* s = lookup(x.text, x.suffix, x.implicit, true);
+            if (!s) fail(x, "array '" + x.text + "' is not dimensioned");
+            if (s->type != declared_type(p)) fail(x, "type mismatch: array " + x.text + " for parameter " + p.name + "()");
+            out += s->cname;
+            continue;
+        }
+        Type t = declared_type(p);
+        if (t == Type::Record) {
+            Value v = place(x);
+            if (v.type != Type::Record || v.record != p.record) fail(x, "type mismatch: a " + p.record + " record is needed for " + p.name);
+            out += "&" + v.code;
+            continue;
+        }
+        bool variable_like = x.kind == Expr::Name && !const_symbol(x) && !is_builtin(x) && !procedures.count(x.text) &&
+                             x.text.compare(0, 2, "FN") != 0;
+        if (p.by_value || what.compare(0, 2, "FN") == 0) {
+            out += t == Type::String ? "basic::StringCopy(" + as(x, t) + ").get()" : as(x, t);
+        } else if (t == Type::String) {
+            Value v = value(x);
+            if (v.type != Type::String) fail(x, "type mismatch: a STRING is needed for " + p.name);
+            out += variable_like ? v.code : "basic::StringCopy(" + v.code + ").get()";
+        } else {
+            Value v = value(x);
+            if (variable_like && v.type == t) out += "&" + v.code;
+            else out += std::string("basic::temporary_address(") + c_type(t) + "(" + convert(v, t, x).code + "))";
+        }
+    }
+    return out;
+}
+
+Value Emitter::call_function(const Expr& e, const Procedure& p) {
+    Type t = p.suffix ? type_of_suffix(p.suffix) : p.implicit;
+    if (e.suffix && type_of_suffix(e.suffix) != t) fail(e, "type mismatch: FUNCTION " + p.name + " returns " + type_name(t));
+    return {"fn_" + mangle("", p.name, Type::None) + "(" + arguments(e, p.params, e.args, p.name) + ")", t};
+}
+
+// ---- Statements.
+void Emitter::statement(const Stmt& s) {
+    switch (s.kind) {
+    case Stmt::Label:
+        r->body << label_name(s.text) << ":;\n";
+        return;
+    case Stmt::Assign: return assign(s);
+    case Stmt::Print: return print(s);
+    case Stmt::If: return if_statement(s);
+    case Stmt::Select: return select(s);
+    case Stmt::For: return for_loop(s);
+    case Stmt::Do: return do_loop(s);
+    case Stmt::While: {
+        std::string top = fresh("while_"), end = top + "_end";
+        r->body << top << ":;\n";
+        out("if (!" + test(s.line, number_of(*s.exprs[0], Type::Long) + " != 0") + ") goto " + end + ";");
+        block(s.blocks[0]);
+        out("goto " + top + ";");
+        r->body << end << ":;\n";
+        return;
+    }
+    case Stmt::Goto: return goto_label(s, s.text);
+    case Stmt::Gosub: return gosub(s, s.text);
+    case Stmt::Return: return return_statement(s);
+    case Stmt::OnGoto: {
+        std::string sel = fresh("on_");
+        r->decls.push_back("int32_t " + sel + " = 0;");
+        act(s.line, sel + " = " + number_of(*s.exprs[0], Type::Long) + ";");
+        if (s.text == "GOSUB") {
+            out("switch (" + sel + ") {");
+            for (size_t i = 0; i < s.names.size(); ++i) {
+                int rp = next_return_point++;
+                r->return_points.push_back(rp);
+                if (!r->labels.count(s.names[i])) fail(s.line, s.column, "label not defined: " + s.names[i]);
+                out("case " + std::to_string(i + 1) + ": gosub_push(" + std::to_string(rp) + "); goto " +
+                    label_name(s.names[i]) + ";");
+                r->body << "rp_" << rp << ":;\n";
+                out("break;");
+            }
+            out("default: if (" + sel + " < 0 || " + sel + " > 255) raise_error(5); break;");
+            out("}");
+            return;
+        }
+        out("switch (" + sel + ") {");
+        for (size_t i = 0; i < s.names.size(); ++i) {
+            if (!r->labels.count(s.names[i])) fail(s.line, s.column, "label not defined: " + s.names[i]);
+            out("case " + std::to_string(i + 1) + ": goto " + label_name(s.names[i]) + ";");
+        }
+        out("default: if (" + sel + " < 0 || " + sel + " > 255) raise_error(5); break;");
+        out("}");
+        return;
+    }
+    case Stmt::Exit: {
+        if (s.text == "DO" || s.text == "FOR") {
+            auto& stack = s.text == "DO" ? r->exit_do : r->exit_for;
+            if (stack.empty()) fail(s.line, s.column, "EXIT " + s.text + " outside " + s.text);
+            act(s.line, "");
+            out("goto " + stack.back() + ";");
+        } else if (s.text == "DEF") {
+            fail(s.line, s.column, "EXIT DEF outside a DEF FN block");
+        } else {
+            if (!r->proc || r->proc->is_function != (s.text == "FUNCTION"))
+                fail(s.line, s.column, "EXIT " + s.text + " outside a " + s.text);
+            act(s.line, "");
+            out("goto proc_exit;");
+        }
+        return;
+    }
+    case Stmt::End:
+    case Stmt::Stop:
+    case Stmt::System:
+        act(s.line, "end_program();");
+        return;
+    case Stmt::Dim: return dim(s);
+    case Stmt::Const: {
+        for (size_t i = 0; i < s.decls.size(); ++i) {
+            const Declarator& d = s.decls[i];
+            Value v = value(*s.exprs[i]);
+            Type t = d.suffix ? type_of_suffix(d.suffix) : v.type;
+            if (t == Type::String && v.type != Type::String) fail(d.line, d.column, "type mismatch in CONST " + d.name);
+            Symbol* c = r->scope->add(d.name, t, false, r->is_main, true);
+            c->is_const = true;
+            c->shared = r->is_main;
+            if (t == Type::String) {
+                if (s.exprs[i]->kind != Expr::Text) fail(*s.exprs[i], "a STRING constant must be a string literal");
+                c->const_code = v.code;
+            } else {
+                std::string name = mangle("c_", d.name, t) + "_" + std::to_string(++const_counter);
+                globals << "const " << c_type(t) << " " << name << " = " << convert(v, t, *s.exprs[i]).code << ";\n";
+                c->const_code = name;
+            }
+        }
+        return;
+    }
+    case Stmt::Call: return call(s);
+    case Stmt::Builtin: return builtin_statement(s);
+    case Stmt::OnError: {
+        if (s.text == "0") {
+            act(s.line, "on_error_line = 0;");
+            return;
+        }
+        if (!main_labels.count(s.text)) fail(s.line, s.column, "label not defined: " + s.text);
+        entry_of(s.line, s.column, s.text);
+        act(s.line, "on_error_line = " + std::to_string(main_label_lines[s.text]) + ";");
+        return;
+    }
+    case Stmt::Resume: {
+        if (!r->is_main) fail(s.line, s.column, "RESUME belongs in the module's error handler");
+        if (s.text == "NEXT") {
+            out("if (" + test(s.line, "basic::resume_allowed()") + ") {");
+            out("    error_handler_running = 0;");
+            out("    return 1;");
+            out("}");
+        } else if (s.text.empty()) {
+            out("if (" + test(s.line, "basic::resume_allowed()") + ") {");
+            out("    error_handler_running = 0;");
+            out("    retry_statement = 1;");
+            out("    return 1;");
+            out("}");
+        } else {
+            if (!r->labels.count(s.text)) fail(s.line, s.column, "label not defined: " + s.text);
+            out("if (" + test(s.line, "basic::resume_allowed()") + ") {");
+            out("    error_handler_running = 0;");
+            out("    goto " + label_name(s.text) + ";");
+            out("}");
+        }
+        return;
+    }
+    case Stmt::OnEvent: {
+        if (!main_labels.count(s.text2)) fail(s.line, s.column, "label not defined: " + s.text2);
+        int entry = entry_of(s.line, s.column, s.text2);
+        if (s.text == "TIMER") {
+            act(s.line, "timer_traps[0].interval = " + number_of(*s.exprs[0], Type::Double) +
+                            "; timer_traps[0].handler = " + std::to_string(entry) +
+                            "; timer_traps[0].in_use = 1; timer_traps[0].last = 0; wake_timer_thread();");
+        } else {
+            std::string k = number_of(*s.exprs[0], Type::Long);
+            act(s.line, "{ int32_t k = " + k + "; if (k < 1 || k > 31) raise_error(5); else key_traps[k].handler = " +
+                            std::to_string(entry) + "; }");
+        }
+        return;
+    }
+    case Stmt::EventSwitch: {
+        std::string state = s.text2 == "ON" ? "1" : s.text2 == "OFF" ? "0" : "2";
+        if (s.text == "TIMER") act(s.line, "timer_traps[0].state = " + state + "; wake_timer_thread();");
+        else {
+            if (s.exprs.empty()) fail(s.line, s.column, "KEY needs a key number: KEY(n) " + s.text2);
+            act(s.line, "{ int32_t k = " + number_of(*s.exprs[0], Type::Long) +
+                            "; if (k < 1 || k > 31) raise_error(5); else key_traps[k].state = " + state + "; }");
+        }
+        return;
+    }
+    case Stmt::Data: return;
+    case Stmt::Read: {
+        std::string code;
+        for (const auto& x : s.exprs) {
+            Value p = place(*x);
+            if (p.type == Type::String) code += "string_assign(" + p.code + ", basic::read_text(data_cursor)); ";
+            else if (p.type == Type::Double || p.type == Type::Single)
+                code += p.code + " = " + (p.type == Type::Single ? "basic::to_single(double(basic::read_number(data_cursor)))"
+                                                                 : "double(basic::read_number(data_cursor))") + "; ";
+            else code += p.code + " = basic::to_integer<" + c_type(p.type) + ">(basic::read_number(data_cursor)); ";
+        }
+        act(s.line, code);
+        return;
+    }
+    case Stmt::Restore: {
+        if (s.text.empty()) act(s.line, "data_cursor.position = 0;");
+        else {
+            auto it = data_labels.find(s.text);
+            if (it == data_labels.end()) fail(s.line, s.column, "label not defined: " + s.text);
+            act(s.line, "data_cursor.position = " + std::to_string(it->second) + ";");
+        }
+        return;
+    }
+    case Stmt::Input: return input(s);
+    case Stmt::Swap: {
+        Value a = place(*s.exprs[0]), b = place(*s.exprs[1]);
+        if (a.type != b.type) fail(s.line, s.column, "type mismatch: SWAP needs two variables of one type");
+        if (a.type == Type::String) act(s.line, "basic::swap_strings(" + a.code + ", " + b.code + ");");
+        else act(s.line, std::string("{ ") + c_type(a.type) + "& x = " + a.code + "; " + c_type(a.type) + "& y = " +
+                             b.code + "; " + c_type(a.type) + " t = x; x = y; y = t; }");
+        return;
+    }
+    case Stmt::Erase: {
+        std::string code;
+        for (const auto& n : s.names) {
+            char suffix = n.back() == '$' || n.back() == '%' || n.back() == '&' || n.back() == '!' || n.back() == '#' ? n.back() : 0;
+            std::string base = suffix ? n.substr(0, n.size() - 1) : n;
+            Symbol* a = lookup(base, suffix, Type::Single, true);
+            if (!a) {
+                for (Type t : {Type::Integer, Type::Long, Type::Single, Type::Double, Type::String})
+                    if (!a && !suffix) a = lookup(base, suffix_of_type(t), t, true);
+            }
+            if (!a) fail(s.line, s.column, "array '" + base + "' is not dimensioned");
+            code += "basic::erase_array(" + a->cname + ", " + (a->type == Type::String ? "true" : "false") + ", sizeof(" +
+                    (a->type == Type::String ? "BasicString*" : c_type(a->type)) + ")); ";
+        }
+        act(s.line, code);
+        return;
+    }
+    case Stmt::Nothing: return;
+    }
+}
+
+void Emitter::print(const Stmt& s) {
+    std::string code;
+    if (s.text == "USING") {
+        code = "BasicString* output = string_new(0, 0); BasicString* format = string_new(0, 0); string_assign(format, " +
+               string_of(*s.exprs[0]) + "); int32_t position = 0; ";
+        bool any = false;
+        for (const auto& item : s.items) {
+            if (!item.value) continue;
+            any = true;
+            Value v = value(*item.value);
+            switch (v.type) {
+            case Type::String: code += "position = format_using(format, position, output, " + v.code + "); "; break;
+            case Type::Integer:
+            case Type::Long: code += "position = format_using_integer(format, " + v.code + ", position, output); "; break;
+            case Type::Single: code += "position = format_using_single(format, " + v.code + ", position, output); "; break;
+            default: code += "position = format_using_double(format, " + v.code + ", position, output); "; break;
+            }
+        }
+        if (!any) fail(s.line, s.column, "PRINT USING needs a value to format");
+        code += "(void)position; ";
+        if (!s.items.empty() && !s.items.back().value) code += "start_print_item(output); print_string(output, 0); ";
+        else code += "print_using_line(output); ";
+        code += "string_free(format); string_free(output);";
+        act(s.line, code);
+        return;
+    }
+    for (const auto& item : s.items) {
+        if (!item.value) {
+            if (item.separator == ',') code += "next_print_zone(); ";
+            continue;
+        }
+        Value v = value(*item.value);
+        if (v.type == Type::String) code += "BasicString* item = " + v.code + "; start_print_item(item); print_string(item, 0); ";
+        else code += "print_number(" + v.code + "); ";
+        // Each item in its own scope: several string items in one PRINT.
+        if (v.type == Type::String) code = code.substr(0, code.size() - 0);
+    }
+    if (s.items.empty() || s.items.back().value) code += "print_string(empty_string, 1);";
+    // Several string items declare "item" more than once: give each a block.
+    std::string scoped, piece;
+    size_t pos = 0;
+    int items = 0;
+    while ((pos = code.find("BasicString* item = ")) != std::string::npos && items < 1000) {
+        size_t end = code.find("print_string(item, 0); ", pos);
+        end += std::string("print_string(item, 0); ").size();
+        scoped += code.substr(0, pos) + "{ " + code.substr(pos, end - pos) + "} ";
+        code = code.substr(end);
+        ++items;
+    }
+    scoped += code;
+    act(s.line, scoped);
+}
+
+void Emitter::assign(const Stmt& s) {
+    const Expr& target = *s.exprs[0];
+    if (target.kind == Expr::Name && target.parens && target.text == "MID" && target.suffix == '$') {
+        // MID$(s$, start[, n]) = text
+        if (target.args.size() < 2 || target.args.size() > 3) fail(target, "wrong number of arguments to MID$");
+        Value dst = place(*target.args[0]);
+        if (dst.type != Type::String) fail(target, "type mismatch: MID$ needs a string variable");
+        act(s.line, "string_mid_assign(" + dst.code + ", " + number_of(*target.args[1], Type::Long) + ", " +
+                        (target.args.size() > 2 ? number_of(*target.args[2], Type::Long) : "0") + ", " +
+                        string_of(*s.exprs[1]) + ", " + (target.args.size() > 2 ? "1" : "0") + ");");
+        return;
+    }
+    if (target.kind == Expr::Name && !target.parens && target.suffix == '$' && (target.text == "DATE" || target.text == "TIME")) {
+        act(s.line, std::string(target.text == "DATE" ? "set_date_text(" : "set_time_text(") + string_of(*s.exprs[1]) + ");");
+        return;
+    }
+    Value p = place(target);
+    if (p.type == Type::Record) {
+        Value v = value(*s.exprs[1]);
+        if (v.type != Type::Record || v.record != p.record) fail(*s.exprs[1], "type mismatch: a " + p.record + " record is needed");
+        act(s.line, p.code + " = " + v.code + ";");
+        return;
+    }
+    if (p.type == Type::String) act(s.line, "string_assign(" + p.code + ", " + string_of(*s.exprs[1]) + ");");
+    else act(s.line, p.code + " = " + number_of(*s.exprs[1], p.type) + ";");
+}
+
+void Emitter::if_statement(const Stmt& s) {
+    size_t conditions = s.exprs.size();
+    for (size_t i = 0; i < conditions; ++i) {
+        int line = i < s.block_lines.size() ? s.block_lines[i] : s.line;
+        std::string c;
+        try {
+            c = test(line, number_of(*s.exprs[i], Type::Long) + " != 0");
+        } catch (CompileError&) {
+            c = "false";
+        }
+        out(std::string(i ? "} else if (" : "if (") + c + ") {");
+        ++r->depth;
+        block(s.blocks[i]);
+        --r->depth;
+    }
+    if (s.has_else) {
+        out("} else {");
+        ++r->depth;
+        block(s.blocks.back());
+        --r->depth;
+    }
+    out("}");
+}
+
+void Emitter::select(const Stmt& s) {
+    Value v = value(*s.exprs[0]);
+    std::string sel = fresh("selected_");
+    if (v.type == Type::String) {
+        r->decls.push_back("BasicString* " + sel + " = string_new(0, 0);");
+        r->cleanup.push_back("string_free(" + sel + ");");
+        act(s.line, "string_assign(" + sel + ", " + v.code + ");");
+    } else {
+        if (v.literal && (v.type == Type::Integer)) v = convert(v, Type::Long, *s.exprs[0]);
+        r->decls.push_back(std::string(c_type(v.type)) + " " + sel + " = 0;");
+        act(s.line, sel + " = " + v.code + ";");
+    }
+    Value sv{sel, v.type};
+    bool opened = false;
+    for (size_t i = 0; i < s.cases.size(); ++i) {
+        const auto& tests = s.cases[i];
+        std::string prefix = opened ? "} else " : "";
+        if (tests.empty()) {
+            out(prefix + (opened ? "{" : "{"));
+        } else {
+            std::string cond;
+            try {
+                for (const auto& t : tests) {
+                    auto relation = [&](const std::string& op, const Expr& x) {
+                        Value b = value(x);
+                        if ((b.type == Type::String) != (sv.type == Type::String))
+                            fail(x, "type mismatch: CASE value and SELECT CASE value");
+                        if (sv.type == Type::String) {
+                            static const std::map<std::string, std::string> F = {
+                                {"=", "string_equal"}, {"<>", "string_not_equal"}, {"<", "string_less"},
+                                {">", "string_greater"}, {"<=", "string_less_equal"}, {">=", "string_greater_equal"}};
+                            return F.at(op) + "(" + sel + ", " + b.code + ") != 0";
+                        }
+                        Type w = wider(sv.type, b.type);
+                        std::string c = op == "=" ? "==" : op == "<>" ? "!=" : op;
+                        return convert(sv, w, x).code + " " + c + " " + convert(b, w, x).code;
+                    };
+                    std::string one;
+                    if (t.kind == CaseTest::Value) one = relation("=", *t.a);
+                    else if (t.kind == CaseTest::Is) one = relation(t.op, *t.a);
+                    else one = "(" + relation(">=", *t.a) + " && " + relation("<=", *t.b) + ")";
+                    cond += (cond.empty() ? "" : " || ") + one;
+                }
+            } catch (CompileError&) {
+                cond = "false";
+            }
+            out(prefix + "if (" + test(s.block_lines[i], cond) + ") {");
+        }
+        opened = true;
+        ++r->depth;
+        block(s.blocks[i]);
+        --r->depth;
+    }
+    if (opened) out("}");
+}
+
+void Emitter::for_loop(const Stmt& s) {
+    Value c = place(*s.exprs[0]);
+    if (!is_numeric(c.type)) fail(*s.exprs[0], "type mismatch: a FOR counter must be a number");
+    if (s.exprs[0]->parens) fail(*s.exprs[0], "a FOR counter must be a simple variable");
+    std::string top = fresh("for_"), end = top + "_end", limit = top + "_limit", step = top + "_step";
+    std::string t = c_type(c.type);
+    r->decls.push_back(t + " " + limit + " = 0;");
+    r->decls.push_back(t + " " + step + " = 0;");
+    std::string start_code = number_of(*s.exprs[1], c.type), limit_code = number_of(*s.exprs[2], c.type);
+    std::string step_code = s.exprs.size() > 3 ? number_of(*s.exprs[3], c.type) : t + "(1)";
+    act(s.line, c.code + " = " + start_code + "; " + limit + " = " + limit_code + "; " + step + " = " + step_code + ";");
+    r->body << top << ":;\n";
+    out("if (" + test(s.line, "basic::for_done(" + c.code + ", " + limit + ", " + step + ")") + ") goto " + end + ";");
+    r->exit_for.push_back(end);
+    block(s.blocks[0]);
+    r->exit_for.pop_back();
+    std::string next = c.type == Type::Integer || c.type == Type::Long
+                           ? c.code + " = basic::add<" + t + ">(" + c.code + ", " + step + ");"
+                           : c.code + " = " + c.code + " + " + step + ";";
+    out("basic::statement(" + std::to_string(s.line2) + ", [&] { " + next + " });");
+    out("if (pending_error.load() == 0) goto " + top + ";");
+    r->body << end << ":;\n";
+}
+
+void Emitter::do_loop(const Stmt& s) {
+    std::string top = fresh("do_"), end = top + "_end";
+    r->body << top << ":;\n";
+    size_t k = 0;
+    if (!s.text.empty()) {
+        std::string c = test(s.line, number_of(*s.exprs[k++], Type::Long) + " != 0");
+        out(std::string("if (") + (s.text == "WHILE" ? "!" : "") + c + ") goto " + end + ";");
+    }
+    r->exit_do.push_back(end);
+    block(s.blocks[0]);
+    r->exit_do.pop_back();
+    if (!s.text2.empty()) {
+        std::string c = test(s.line2, number_of(*s.exprs[k], Type::Long) + " != 0");
+        out(std::string("if (") + (s.text2 == "UNTIL" ? "!" : "") + c + ") goto " + top + ";");
+    } else {
+        out("goto " + top + ";");
+    }
+    r->body << end << ":;\n";
+}
+
+int Emitter::entry_of(int, int, const std::string& label) {
+    auto it = entries.find(label);
+    if (it != entries.end()) return it->second;
+    int id = int(entries.size()) + 1;
+    entries[label] = id;
+    return id;
+}
+
+void Emitter::goto_label(const Stmt& s, const std::string& label) {
+    if (r->labels.count(label)) {
+        act(s.line, "");
+        out("goto " + label_name(label) + ";");
+    } else if (!r->is_main && main_labels.count(label)) {
+        // A jump out of a procedure into the module: the module runs on
+        // from there and the program ends where it ends.
+        int entry = entry_of(s.line, s.column, label);
+        act(s.line, "");
+        out("main_body(" + std::to_string(entry) + ");");
+        out("end_program();");
+    } else {
+        fail(s.line, s.column, "label not defined: " + label);
+    }
+}
+
+void Emitter::gosub(const Stmt& s, const std::string& label) {
+    if (!r->labels.count(label)) fail(s.line, s.column, "label not defined: " + label);
+    int rp = next_return_point++;
+    r->return_points.push_back(rp);
+    act(s.line, "gosub_push(" + std::to_string(rp) + ");");
+    out("if (pending_error.load() == 0) goto " + label_name(label) + ";");
+    r->body << "rp_" << rp << ":;\n";
+}
+
+void Emitter::return_statement(const Stmt& s) {
+    if (!s.text.empty()) {
+        if (!r->labels.count(s.text)) fail(s.line, s.column, "label not defined: " + s.text);
+        out("{");
+        out("    int32_t point = -1;");
+        out("    basic::statement(" + std::to_string(s.line) + ", [&] { point = gosub_pop(); });");
+        out("    if (point >= 0) goto " + label_name(s.text) + ";");
+        out("}");
+        return;
+    }
+    out("{");
+    out("    int32_t point = -1;");
+    out("    basic::statement(" + std::to_string(s.line) + ", [&] { point = gosub_pop(); });");
+    out("    switch (point) {");
+    out("@RETURN_POINTS@");
+    if (r->is_main) out("    case 0: return 1;  // back to the trap dispatch");
+    out("    case -1: break;");
+    out("    default: return_without_gosub(); break;");
+    out("    }");
+    out("}");
+}
+
+void Emitter::dim(const Stmt& s) {
+    for (const auto& d : s.decls) {
+        try {
+            Type t = declared_type(d);
+            if (s.text == "SHARED") {
+                if (r->is_main) fail(d.line, d.column, "SHARED belongs in a SUB or FUNCTION");
+                Routine* here = r;
+                Routine module_view;
+                module_view.scope = &module;
+                module_view.is_main = true;
+                r = &module_view;
+                Symbol* m = lookup(d.name, d.suffix, t, d.array);
+                if (!m) m = variable(d.name, d.suffix, d.implicit, d.array, d.line, d.column, d.type != Type::None, d.type);
+                r = here;
+                r->scope->share(m);
+                continue;
+            }
+            bool is_static = s.text == "STATIC";
+            if (is_static && r->is_main) fail(d.line, d.column, "STATIC belongs in a SUB or FUNCTION");
+            if (!d.array && (d.fixed_length || t == Type::Record)) {
+                if (r->scope->find(d.name, d.suffix, t, false)) fail(d.line, d.column, "duplicate definition: " + d.name);
+                Symbol* sym = declare_special(d, t, is_static);
+                if (s.flag) sym->shared = true;
+                continue;
+            }
+            if (d.array && d.fixed_length) fail(d.line, d.column, "arrays of fixed-length strings are not supported yet");
+            if (!d.array) {
+                if (is_static) {
+                    Symbol* sym = r->scope->add(d.name, t, false, false, d.type != Type::None);
+                    sym->cname = mangle("st_", d.name, t) + "_" + std::to_string(++counter);
+                    if (t == Type::String) r->decls.push_back("static BasicString* " + sym->cname + " = string_new(0, 0);");
+                    else {
+                        r->decls.push_back(std::string("static ") + c_type(t) + "* " + sym->cname +
+                                           " = basic::static_variable<" + c_type(t) + ">();");
+                        sym->is_reference = true;
+                    }
+                    continue;
+                }
+                Symbol* sym = r->scope->find(d.name, d.suffix, t, false);
+                if (sym && sym->is_const) fail(d.line, d.column, "duplicate definition: " + d.name);
+                if (!sym || sym->type != t) sym = variable(d.name, d.suffix, d.implicit, false, d.line, d.column, true, t);
+                if (s.flag) sym->shared = true;
+                continue;
+            }
+            if (d.upper.empty()) fail(d.line, d.column, "DIM " + d.name + "() needs bounds");
+            if (d.upper.size() > 60) fail(d.line, d.column, "too many dimensions");
+            Symbol* a = s.text == "REDIM" ? lookup(d.name, d.suffix, t, true) : r->scope->find(d.name, d.suffix, t, true);
+            bool made = false;
+            if (!a || a->type != t) {
+                a = variable(d.name, d.suffix, d.implicit, true, d.line, d.column, true, t);
+                a->record = d.record;
+                a->dimensions = int(d.upper.size());
+                made = true;
+                if (a->dimensions > 1) {
+                    a->bounds = "b_" + a->cname.substr(2);
+                    std::string decl = "int32_t " + a->bounds + "[" + std::to_string(2 * a->dimensions) + "] = {};";
+                    if (r->is_main) globals << decl << "\n";
+                    else r->decls.push_back(decl);
+                }
+            }
+            if (!made && int(d.upper.size()) != a->dimensions)
+                fail(d.line, d.column, "wrong number of dimensions: " + d.name + " has " + std::to_string(a->dimensions));
+            if (s.flag) a->shared = true;
+            if (s.text == "REDIM" && !r->is_main && a->is_module && !a->shared)
+                fail(d.line, d.column, "array '" + d.name + "' is not shared");
+            std::string lo, hi;
+            bool constant = true;
+            if (a->dimensions == 1) {
+                lo = d.lower[0] ? number_of(*d.lower[0], Type::Long) : "0";
+                hi = number_of(*d.upper[0], Type::Long);
+            } else {
+                lo = "0";
+                hi = "basic::multi_bounds(" + a->bounds + ", {";
+                for (size_t k = 0; k < d.upper.size(); ++k)
+                    hi += std::string(k ? ", " : "") + (d.lower[k] ? number_of(*d.lower[k], Type::Long) : "0") + ", " +
+                          number_of(*d.upper[k], Type::Long);
+                hi += "})";
+            }
+            for (size_t k = 0; k < d.upper.size(); ++k)
+                constant = constant && (!d.lower[k] || d.lower[k]->kind == Expr::Number) && d.upper[k]->kind == Expr::Number;
+            std::string element = t == Type::Record ? record_type(d.record) : c_type(t);
+            std::string make = t == Type::String ? "(basic::align_static(), string_array_new(" + lo + ", " + hi + "))"
+                                                 : "(basic::align_static(), array_new(" + lo + ", " + hi + ", sizeof(" + element + ")))";
+            if (r->is_main && constant && s.text == "DIM") allocs << "    " << a->cname << " = " << make << ";\n";
+            else act(d.line, a->cname + " = " + make + ";");
+        } catch (CompileError&) {
+        }
+    }
+}
+
+void Emitter::call(const Stmt& s) {
+    auto p = procedures.find(s.text);
+    if (p == procedures.end()) {
+        // The runtime's own statements that the game's source uses by name.
+        if (s.text == "DISPLAY_NOW" || s.text == "SET_AUTO_DISPLAY") {
+            if (!s.exprs.empty()) fail(s.line, s.column, "wrong number of arguments to " + s.text);
+            act(s.line, std::string(s.text == "DISPLAY_NOW" ? "display_now();" : "set_auto_display();"));
+            return;
+        }
+        if (s.text == "LIMIT_RATE") {
+            if (s.exprs.size() != 1) fail(s.line, s.column, "wrong number of arguments to LIMIT_RATE");
+            act(s.line, "limit_rate(" + number_of(*s.exprs[0], Type::Double) + ");");
+            return;
+        }
+        if (s.flag && s.exprs.empty()) fail(s.line, s.column, "expected '=' after " + s.text + " (or a SUB of that name)");
+        fail(s.line, s.column, "subprogram not defined: " + s.text);
+    }
+    if (p->second->is_function) fail(s.line, s.column, "'" + s.text + "' is a FUNCTION: use its value");
+    Expr at;
+    at.line = s.line;
+    at.column = s.column;
+    act(s.line, "sub_" + mangle("", p->second->name, Type::None) + "(" + arguments(at, p->second->params, s.exprs, s.text) + ");");
+}
+
+void Emitter::builtin_statement(const Stmt& s) {
+    const std::string& w = s.text;
+    const auto& a = s.exprs;
+    auto opt = [&](size_t i, Type t, uint32_t& flags, int bit) -> std::string {
+        if (i < a.size() && a[i]) {
+            flags |= 1u << bit;
+            return number_of(*a[i], t);
+        }
+        return "0";
+    };
+    auto most = [&](size_t n) {
+        if (a.size() > n) fail(s.line, s.column, "too many arguments to " + w);
+    };
+    uint32_t flags = 0;
+    if (w == "CLS") {
+        most(1);
+        std::string k = opt(0, Type::Long, flags, 0);
+        act(s.line, "clear_screen(" + k + ", 0, " + std::to_string(flags) + ");");
+    } else if (w == "COLOR") {
+        most(3);
+        std::string f = opt(0, Type::Long, flags, 0), b = opt(1, Type::Long, flags, 1), c = opt(2, Type::Long, flags, 2);
+        act(s.line, "set_colour(" + f + ", " + b + ", " + c + ", " + std::to_string(flags) + ");");
+    } else if (w == "LOCATE") {
+        most(5);
+        std::string x[5];
+        for (int i = 0; i < 5; ++i) x[i] = opt(size_t(i), Type::Long, flags, i);
+        act(s.line, "set_cursor(" + x[0] + ", " + x[1] + ", " + x[2] + ", " + x[3] + ", " + x[4] + ", " +
+                        std::to_string(flags) + ");");
+    } else if (w == "SCREEN") {
+        most(4);
+        std::string x[4];
+        for (int i = 0; i < 4; ++i) x[i] = opt(size_t(i), Type::Long, flags, i);
+        act(s.line, "set_screen_mode(" + x[0] + ", " + x[1] + ", " + x[2] + ", " + x[3] + ", 0, " +
+                        std::to_string(flags) + ");");
+    } else if (w == "PCOPY") {
+        if (a.size() != 2 || !a[0] || !a[1]) fail(s.line, s.column, "PCOPY needs a source and a destination page");
+        act(s.line, "copy_page(" + number_of(*a[0], Type::Long) + ", " + number_of(*a[1], Type::Long) + ");");
+    } else if (w == "SLEEP") {
+        most(1);
+        std::string n = opt(0, Type::Long, flags, 0);
+        act(s.line, "basic_sleep(" + n + ", " + std::to_string(flags) + ");");
+    } else if (w == "BEEP") {
+        most(0);
+        act(s.line, "");
+    } else if (w == "RANDOMIZE") {
+        most(1);
+        if (a.empty() || !a[0]) act(s.line, "basic_randomize(0, RandomizeForm::prompt);");
+        else act(s.line, "basic_randomize(" + number_of(*a[0], Type::Double) + ", RandomizeForm::with_value);");
+    } else if (w == "ERROR") {
+        act(s.line, "raise_error(" + number_of(*a[0], Type::Long) + ");");
+    } else if (w == "VIEW PRINT") {
+        if (a.empty()) act(s.line, "set_view_print(0, 0, 0);");
+        else act(s.line, "set_view_print(" + number_of(*a[0], Type::Long) + ", " + number_of(*a[1], Type::Long) + ", 1);");
+    } else if (w == "SHELL") {
+        most(1);
+        if (a.empty() || !a[0]) act(s.line, "shell_statement(nullptr, 0);");
+        else act(s.line, "shell_statement(" + string_of(*a[0]) + ", 1);");
+    } else if (w == "ENVIRON") {
+        if (a.size() != 1 || !a[0]) fail(s.line, s.column, "ENVIRON needs a text NAME=value");
+        act(s.line, "environment_add(" + string_of(*a[0]) + ");");
+    } else if (w == "OUT" || w == "POKE") {
+        if (a.size() != 2 || !a[0] || !a[1]) fail(s.line, s.column, w + " needs two values");
+        act(s.line, std::string(w == "OUT" ? "port_out(" : "poke(") + number_of(*a[0], Type::Long) + ", " +
+                        number_of(*a[1], Type::Long) + ");");
+    } else if (w == "WAIT") {
+        if (a.size() < 2 || a.size() > 3 || !a[0] || !a[1]) fail(s.line, s.column, "WAIT needs a port and a mask");
+        std::string x = a.size() > 2 && a[2] ? number_of(*a[2], Type::Long) : "0";
+        act(s.line, "port_wait(" + number_of(*a[0], Type::Long) + ", " + number_of(*a[1], Type::Long) + ", " + x + ", " +
+                        (a.size() > 2 && a[2] ? "1" : "0") + ");");
+    } else if (w == "DEF SEG") {
+        if (a.empty()) act(s.line, "def_seg(0, 0);");
+        else act(s.line, "def_seg(" + number_of(*a[0], Type::Long) + ", 1);");
+    } else if (w == "KEY") {
+        if (s.text2 == "ON") act(s.line, "set_soft_keys_on(1);");
+        else if (s.text2 == "OFF") act(s.line, "set_soft_keys_on(0);");
+        else if (s.text2 == "LIST") act(s.line, "list_soft_keys();");
+        else act(s.line, "basic_key_text(" + number_of(*a[0], Type::Long) + ", " + string_of(*a[1]) + ");");
+    } else {
+        fail(s.line, s.column, "the statement " + w + " is not supported yet");
+    }
+}
+
+void Emitter::input(const Stmt& s) {
+    std::string code;
+    if (!s.names.empty())
+        code += "{ BasicString* prompt = basic::literal(" + cpp_string(s.text) +
+                "); start_print_item(prompt); print_string(prompt, 0); } ";
+    bool question = !s.flag && (s.names.empty() || s.names.size() == 1);
+    if (question) code += "{ BasicString* mark = basic::literal(\"? \"); start_print_item(mark); print_string(mark, 0); } ";
+    std::string newline = s.text2 == ";" ? "0" : "1";
+    if (s.flag) {
+        Value p = place(*s.exprs[0]);
+        if (p.type != Type::String) fail(*s.exprs[0], "type mismatch: LINE INPUT needs a string variable");
+        code += "line_input(" + p.code + ", " + newline + ");";
+        act(s.line, code);
+        return;
+    }
+    code += "InputVariable variables[] = {";
+    for (size_t i = 0; i < s.exprs.size(); ++i) {
+        Value p = place(*s.exprs[i]);
+        static const std::map<Type, std::string> KINDS = {{Type::Integer, "INPUT_INT16"}, {Type::Long, "INPUT_INT32"},
+                                                          {Type::Single, "INPUT_SINGLE"}, {Type::Double, "INPUT_DOUBLE"},
+                                                          {Type::String, "INPUT_STRING"}};
+        code += std::string(i ? ", " : "") + "{" + KINDS.at(p.type) + ", " + (p.type == Type::String ? p.code : "&" + p.code) + "}";
+    }
+    code += "}; input_variables(variables, " + std::to_string(s.exprs.size()) + ", " + newline + ");";
+    act(s.line, code);
+}
+
+// ---- Procedures.
+std::string Emitter::signature(const Procedure& p, const std::string& name) {
+    std::string ret = p.is_function ? c_type(p.suffix ? type_of_suffix(p.suffix) : p.implicit) : "void";
+    std::string params;
+    for (const auto& d : p.params) {
+        Type t = declared_type(d);
+        std::string pn = mangle("p_", d.name, t);
+        if (!params.empty()) params += ", ";
+        if (d.array) params += "ArrayDescriptor* " + pn;
+        else if (t == Type::Record) params += record_type(d.record) + "* " + pn;
+        else if (t == Type::String) params += "BasicString* " + pn;
+        else if (d.by_value) params += std::string(c_type(t)) + " " + pn;
+        else params += std::string(c_type(t)) + "* " + pn;
+    }
+    return ret + " " + name + "(" + params + ")";
+}
+
+void Emitter::declare_procedures() {
+    for (const auto& p : prog.procedures) {
+        if (procedures.count(p.name)) {
+            src.error(p.line, p.column, "duplicate definition: " + p.name);
+            continue;
+        }
+        procedures[p.name] = &p;
+    }
+    for (const auto& d : prog.declarations) {
+        auto it = procedures.find(d.name);
+        if (it == procedures.end()) {
+            src.error(d.line, d.column, std::string(d.is_function ? "FUNCTION " : "SUB ") + d.name + " is declared but not defined");
+            continue;
+        }
+        if (it->second->is_function != d.is_function || it->second->params.size() != d.params.size())
+            src.error(d.line, d.column, "DECLARE does not match the definition of " + d.name);
+    }
+    for (const auto& f : prog.deffns) {
+        if (deffns.count(f.name)) src.error(f.line, f.column, "duplicate definition: " + f.name);
+        deffns[f.name] = &f;
+    }
+}
+
+void Emitter::finish_routine(std::ostringstream& into, const std::string& head, const std::string& tail) {
+    std::string body = r->body.str();
+    std::string cases;
+    for (int rp : r->return_points) cases += "    case " + std::to_string(rp) + ": goto rp_" + std::to_string(rp) + ";\n";
+    for (size_t at; (at = body.find("@RETURN_POINTS@")) != std::string::npos;) {
+        size_t line_start = body.rfind('\n', at);
+        line_start = line_start == std::string::npos ? 0 : line_start + 1;
+        size_t line_end = body.find('\n', at);
+        std::string indent = body.substr(line_start, at - line_start);
+        std::string block;
+        for (int rp : r->return_points) block += indent + "case " + std::to_string(rp) + ": goto rp_" + std::to_string(rp) + ";\n";
+        body = body.substr(0, line_start) + block + body.substr(line_end + 1);
+    }
+    into << head;
+    for (const auto& d : r->decls) into << "    " << d << '\n';
+    into << body << tail;
+}
+
+void Emitter::emit_procedure(const Procedure& p) {
+    Scope scope;
+    scope.parent = &module;
+    Routine routine;
+    routine.scope = &scope;
+    routine.proc = &p;
+    r = &routine;
+    collect_labels(p.body, routine.labels, nullptr);
+    std::string name = (p.is_function ? "fn_" : "sub_") + mangle("", p.name, Type::None);
+    std::string head = signature(p, name) + " {\n    LockRecord* lock = new_lock_record();\n    lock->type = LOCK_PROCEDURE;\n";
+    for (const auto& d : p.params) {
+        Type t = declared_type(d);
+        Symbol* s = scope.add(d.name, t, d.array, false, d.type != Type::None);
+        s->cname = mangle("p_", d.name, t);
+        s->record = d.record;
+        s->is_reference = !d.array && t != Type::String && !d.by_value;
+        if (d.array && t == Type::Record) fail(d.line, d.column, "arrays of records as parameters are not supported yet");
+    }
+    Type rt = p.suffix ? type_of_suffix(p.suffix) : p.implicit;
+    if (p.is_function) {
+        routine.result = scope.add(p.name, rt, false, false);
+        routine.result->cname = "result";
+        if (rt == Type::String) routine.decls.push_back("BasicString* result = string_new(0, 0);");
+        else routine.decls.push_back(std::string(c_type(rt)) + " result = 0;");
+    }
+    block(p.body);
+    std::string tail = "proc_exit:;\n";
+    for (const auto& c : routine.cleanup) tail += "    " + c + "\n";
+    tail += "    release_lock_record(lock);\n";
+    if (p.is_function) tail += rt == Type::String ? "    return string_make_temporary(result);\n" : "    return result;\n";
+    tail += "}\n\n";
+    // The end line of the procedure gets its statement tail too.
+    r->body << "    basic::statement(" << p.end_line << ", [] {});\n";
+    finish_routine(functions, head, tail);
+    r = nullptr;
+}
+
+std::string Emitter::run() {
+    declare_procedures();
+    std::ostringstream types;
+    for (const auto& rt : prog.records) {
+        if (records.count(rt.name)) {
+            src.error(rt.line, rt.column, "duplicate definition: TYPE " + rt.name);
+            continue;
+        }
+        std::vector<Field> fields;
+        types << "struct " << record_type(rt.name) << " {\n";
+        for (const auto& d : rt.fields) {
+            try {
+                Type t = declared_type(d);
+                Field f{d.name, t, d.record, t == Type::String ? fixed_length_of(d) : 0};
+                for (const auto& g : fields)
+                    if (g.name == f.name) fail(d.line, d.column, "duplicate definition: field " + d.name);
+                std::string member = "f_" + mangle("", d.name, Type::None);
+                if (f.fixed) types << "    uint8_t " << member << "[" << f.fixed << "];\n";
+                else if (t == Type::Record) types << "    " << record_type(d.record) << " " << member << ";\n";
+                else types << "    " << c_type(t) << " " << member << ";\n";
+                fields.push_back(f);
+            } catch (CompileError&) {
+            }
+        }
+        types << "};\n";
+        records[rt.name] = fields;
+    }
+    collect_labels(prog.main, main_labels, &main_label_lines);
+    collect_data(prog.main);
+    for (const auto& p : prog.procedures) collect_data(p.body);
+
+    std::ostringstream prototypes, body_out;
+    Routine main_routine;
+    main_routine.scope = &module;
+    main_routine.is_main = true;
+    main_routine.labels = main_labels;
+    r = &main_routine;
+    // Constants and DEF FN first: procedures see them.
+    block(prog.main);
+    std::string main_head = "int32_t main_body(int32_t entry) {\n";
+    std::string main_body_text;
+    {
+        // Entry points: the error handler, trap handlers, jumps from procedures.
+        // Filled in after the procedures are emitted, since they add entries.
+    }
+    Routine* saved = r;
+    r = nullptr;
+    std::ostringstream fns;
+    for (const auto& f : prog.deffns) {
+        Scope scope;
+        scope.parent = &module;
+        Routine routine;
+        routine.scope = &scope;
+        r = &routine;
+        try {
+            Type t = f.suffix ? type_of_suffix(f.suffix) : f.implicit;
+            std::string params;
+            for (const auto& d : f.params) {
+                Type pt = declared_type(d);
+                Symbol* s = scope.add(d.name, pt, false, false, d.type != Type::None);
+                s->cname = mangle("p_", d.name, pt);
+                if (!params.empty()) params += ", ";
+                params += std::string(c_type(pt)) + " " + s->cname;
+            }
+            std::string value_code = t == Type::String ? string_of(*f.value) : number_of(*f.value, t);
+            prototypes << c_type(t) << " fn_" << mangle("", f.name, Type::None) << "(" << params << ");\n";
+            fns << c_type(t) << " fn_" << mangle("", f.name, Type::None) << "(" << params << ") {\n";
+            for (const auto& d : routine.decls) fns << "    " << d << '\n';
+            fns << "    return " << value_code << ";\n}\n\n";
+            if (!routine.cleanup.empty()) src.error(f.line, f.column, "DEF FN cannot use variables of its own");
+        } catch (CompileError&) {
+        }
+    }
+    for (const auto& p : prog.procedures) {
+        if (procedures[p.name] != &p) continue;
+        try {
+            prototypes << signature(p, (p.is_function ? "fn_" : "sub_") + mangle("", p.name, Type::None)) << ";\n";
+            emit_procedure(p);
+        } catch (CompileError&) {
+        }
+    }
+    r = saved;
+    std::string entry_switch = "    switch (entry) {\n";
+    for (const auto& [label, id] : entries) entry_switch += "    case " + std::to_string(id) + ": goto " + label_name(label) + ";\n";
+    entry_switch += "    default: break;\n    }\n";
+    finish_routine(body_out, main_head, "    return 0;\n}\n\n");
+    std::string main_text = body_out.str();
+    // The entry switch goes after the declarations, before the first statement.
+    size_t first = main_head.size();
+    for (const auto& d : main_routine.decls) first += 4 + d.size() + 1;
+    main_text.insert(first, entry_switch);
+    r = nullptr;
+
+    std::ostringstream o;
+    o << "// Translated from " << src.path << " by ferixc. Each statement passes its line\n"
+      << "// in that file to the statement hook.\n"
+      << "#include <cmath>\n#include <cstdint>\n#include <cstdlib>\n\n"
+      << "#include \"runtime/core/errors.h\"\n#include \"runtime/core/memory.h\"\n#include \"runtime/core/program.h\"\n"
+      << "#include \"runtime/core/state.h\"\n#include \"runtime/core/translated.h\"\n#include \"runtime/core/traps.h\"\n"
+      << "#include \"runtime/screen/image.h\"\n#include \"runtime/screen/palette.h\"\n#include \"runtime/screen/text.h\"\n"
+      << "#include \"runtime/values/arrays.h\"\n#include \"runtime/values/numbers.h\"\n#include \"runtime/values/numeric.h\"\n"
+      << "#include \"runtime/values/string_functions.h\"\n#include \"runtime/window/frame.h\"\n"
+      << "#include \"runtime/machine/ports.h\"\n#include \"runtime/system/shell.h\"\n#include \"runtime/system/texts.h\"\n"
+      << "#include \"runtime/window/input.h\"\n#include \"runtime/window/keyboard.h\"\n#include \"runtime/window/timing.h\"\n\n"
+      << "extern const TranslatedProgram " << symbol << ";\n\n"
+      << "namespace {\n\n"
+      << "#pragma GCC diagnostic ignored \"-Wunused-label\"\n"
+      << "#pragma GCC diagnostic ignored \"-Wunused-variable\"\n"
+      << "#pragma GCC diagnostic ignored \"-Wunused-but-set-variable\"\n"
+      << "#pragma GCC diagnostic ignored \"-Wunused-function\"\n\n"
+      << "// TYPE records, packed as BASIC lays them out.\n#pragma pack(push, 1)\n" << types.str()
+      << "#pragma pack(pop)\n\n"
+      << "// Module-level variables, taken from variable storage once.\n"
+      << globals.str() << "\n";
+    o << "const basic::DataItem DATA_ITEMS[] = {";
+    for (const auto& d : data_items) o << "\n    " << d << ",";
+    o << (data_items.empty() ? "{\"\", 0, 0}" : "") << "\n};\n"
+      << "basic::DataCursor data_cursor = {DATA_ITEMS, " << data_items.size() << ", 0};\n\n";
+    o << "void allocate_variables() {\n" << allocs.str() << "}\n\n"
+      << "int32_t main_body(int32_t entry);\n" << prototypes.str() << "\n"
+      << fns.str() << functions.str() << main_text;
+    o << "// The error handler named by ON ERROR, by its line.\n"
+      << "int32_t handler_entry(uint32_t line) {\n";
+    for (const auto& [label, id] : entries)
+        o << "    if (line == " << main_label_lines[label] << "u) return " << id << ";\n";
+    o << "    (void)line;\n    return 0;\n}\n\n"
+      << "void main_module(void*) {\n"
+      << "    if (enter_main_module()) allocate_variables();\n"
+      << "    int32_t entry = 0;\n"
+      << "    if (error_handler_entry) {\n"
+      << "        error_handler_entry = 0;\n"
+      << "        entry = handler_entry(on_error_line);\n"
+      << "        if (entry == 0) error_handler_not_found();\n"
+      << "        error_handler_running = 1;\n"
+      << "    }\n"
+      << "    if (main_body(entry) == 0) end_program();\n"
+      << "}\n\n"
+      << "// ON TIMER and ON KEY handlers: a GOSUB that returns here.\n"
+      << "void dispatch_handler(int32_t handler, int64_t) {\n"
+      << "    gosub_push(0);\n"
+      << "    main_body(handler);\n"
+      << "}\n\n"
+      << "}  // namespace\n\n"
+      << "const TranslatedProgram " << symbol << " = {nullptr, main_module, dispatch_handler};\n";
+    return o.str();
+}
+
+}  // namespace
+
+std::string emit(Source& source, Program& program, const std::string& symbol) {
+    Emitter emitter(source, program, symbol);
+    return emitter.run();
+}
+
+}  // namespace ferixc

@@ -1,0 +1,15 @@
+// C++ emission: the syntax tree becomes one C++ file on the runtime.
+#pragma once
+#include <string>
+
+#include "compiler/ast.h"
+#include "compiler/source.h"
+
+namespace ferixc {
+
+// The C++ text of the program; symbol names its TranslatedProgram.
+// Errors (undefined names, type mismatches, constructs not translated)
+// go to the source.
+std::string emit(Source& source, Program& program, const std::string& symbol);
+
+}  // namespace ferixc

@@ -1,0 +1,1018 @@
+// Recursive descent over the token list. Statements end at a colon or the
+// end of a line; a block ends at its closing keyword. On an error the rest
+// of the statement is skipped.
+#include "compiler/parser.h"
+
+#include <functional>
+#include <set>
+
+namespace ferixc {
+
+namespace {
+
+struct ParseError {};
+
+Type type_of_suffix(char s) {
+    switch (s) {
+    case '%': return Type::Integer;
+    case '&': return Type::Long;
+    case '!': return Type::Single;
+    case '#': return Type::Double;
+    case '$': return Type::String;
+    default: return Type::None;
+    }
+}
+
+struct Parser {
+    Source& src;
+    const std::vector<Token>& t;
+    size_t p = 0;
+    Type deftype[26];
+    Program program;
+    bool in_procedure = false;
+
+    Parser(Source& s, const std::vector<Token>& tokens) : src(s), t(tokens) {
+        for (auto& d : deftype) d = Type::Single;
+    }
+
+    const Token& cur() const { return t[p]; }
+    const Token& ahead(size_t n = 1) const { return t[std::min(p + n, t.size() - 1)]; }
+    bool at_end() const { return cur().kind == Tok::End; }
+    bool is_kw(const char* w) const { return cur().kind == Tok::Keyword && cur().text == w; }
+    bool is_op(const char* o) const { return cur().kind == Tok::Op && cur().text == o; }
+    bool at_separator() const { return cur().kind == Tok::Newline || cur().kind == Tok::End || is_op(":"); }
+    bool accept_kw(const char* w) {
+        if (!is_kw(w)) return false;
+        ++p;
+        return true;
+    }
+    bool accept_op(const char* o) {
+        if (!is_op(o)) return false;
+        ++p;
+        return true;
+    }
+    [[noreturn]] void fail(const std::string& message) { fail_at(cur(), message); }
+    [[noreturn]] void fail_at(const Token& at, const std::string& message) {
+        src.error(at.line, at.column, message);
+        throw ParseError{};
+    }
+    std::string describe(const Token& k) const {
+        switch (k.kind) {
+        case Tok::Newline: return "end of line";
+        case Tok::End: return "end of file";
+        case Tok::String: return "string";
+        case Tok::Number: return "number " + k.text;
+        case Tok::Data: return "DATA";
+        default: return "'" + k.text + (k.suffix ? std::string(1, k.suffix) : "") + "'";
+        }
+    }
+    void expect_kw(const char* w) {
+        if (!accept_kw(w)) fail(std::string("expected ") + w + " but found " + describe(cur()));
+    }
+    void expect_op(const char* o) {
+        if (!accept_op(o)) fail(std::string("expected '") + o + "' but found " + describe(cur()));
+    }
+    Type implicit_of(const std::string& name) const {
+        char c = name.empty() ? 'A' : name[0];
+        return c >= 'A' && c <= 'Z' ? deftype[c - 'A'] : Type::Single;
+    }
+
+    // ---- Expressions, lowest precedence first.
+    ExprP binary(ExprP a, const Token& op, ExprP b) {
+        auto e = std::make_unique<Expr>();
+        e->kind = Expr::Binary;
+        e->line = op.line;
+        e->column = op.column;
+        e->op = op.text;
+        e->args.push_back(std::move(a));
+        e->args.push_back(std::move(b));
+        return e;
+    }
+    using Level = ExprP (Parser::*)();
+    ExprP left_assoc(Level next, std::initializer_list<const char*> ops, bool keywords) {
+        ExprP a = (this->*next)();
+        for (;;) {
+            bool found = false;
+            for (const char* o : ops)
+                if (keywords ? is_kw(o) : is_op(o)) found = true;
+            if (!found) return a;
+            Token op = cur();
+            ++p;
+            a = binary(std::move(a), op, (this->*next)());
+        }
+    }
+    ExprP expression() { return imp_level(); }
+    ExprP imp_level() { return left_assoc(&Parser::eqv_level, {"IMP"}, true); }
+    ExprP eqv_level() { return left_assoc(&Parser::xor_level, {"EQV"}, true); }
+    ExprP xor_level() { return left_assoc(&Parser::or_level, {"XOR"}, true); }
+    ExprP or_level() { return left_assoc(&Parser::and_level, {"OR"}, true); }
+    ExprP and_level() { return left_assoc(&Parser::not_level, {"AND"}, true); }
+    ExprP not_level() {
+        if (is_kw("NOT")) {
+            Token op = cur();
+            ++p;
+            return unary(op, not_level());
+        }
+        return relation_level();
+    }
+    ExprP relation_level() { return left_assoc(&Parser::additive, {"=", "<>", "<", ">", "<=", ">="}, false); }
+    ExprP additive() { return left_assoc(&Parser::mod_level, {"+", "-"}, false); }
+    ExprP mod_level() { return left_assoc(&Parser::intdiv_level, {"MOD"}, true); }
+    ExprP intdiv_level() { return left_assoc(&Parser::multiplicative, {"\\"}, false); }
+    ExprP multiplicative() { return left_assoc(&Parser::negation, {"*", "/"}, false); }
+    ExprP unary(const Token& op, ExprP a) {
+        auto e = std::make_unique<Expr>();
+        e->kind = Expr::Unary;
+        e->line = op.line;
+        e->column = op.column;
+        e->op = op.text;
+        e->args.push_back(std::move(a));
+        return e;
+    }
+    ExprP negation() {
+        if (is_op("-") || is_op("+")) {
+            Token op = cur();
+            ++p;
+            ExprP a = negation();
+            return op.text == "-" ? unary(op, std::move(a)) : std::move(a);
+        }
+        return power();
+    }
+    ExprP power() {
+        ExprP a = primary();
+        while (is_op("^")) {
+            Token op = cur();
+            ++p;
+            ExprP b;
+            if (is_op("-") || is_op("+")) {
+                Token neg = cur();
+                ++p;
+                b = primary();
+                if (neg.text == "-") b = unary(neg, std::move(b));
+            } else {
+                b = primary();
+            }
+            a = binary(std::move(a), op, std::move(b));
+        }
+        return a;
+    }
+    ExprP primary() {
+        const Token& k = cur();
+        auto e = std::make_unique<Expr>();
+        e->line = k.line;
+        e->column = k.column;
+        if (k.kind == Tok::Number) {
+            e->kind = Expr::Number;
+            e->text = k.text;
+            e->suffix = k.suffix;
+            ++p;
+            return e;
+        }
+        if (k.kind == Tok::String) {
+            e->kind = Expr::Text;
+            e->text = k.text;
+            ++p;
+            return e;
+        }
+        if (is_op("(")) {
+            ++p;
+            ExprP inner = expression();
+            expect_op(")");
+            return inner;
+        }
+        if (k.kind == Tok::Name) return name_reference();
+        if (k.kind == Tok::Keyword && (k.text == "STRING" || k.text == "INPUT") ) fail("expected expression but found " + describe(k));
+        fail("expected expression but found " + describe(k));
+    }
+    // name, name(args), name.field, name(args).field
+    ExprP name_reference() {
+        const Token& k = cur();
+        auto e = std::make_unique<Expr>();
+        e->kind = Expr::Name;
+        e->line = k.line;
+        e->column = k.column;
+        e->text = k.text;
+        e->suffix = k.suffix;
+        e->implicit = implicit_of(k.text);
+        ++p;
+        if (is_op("(")) {
+            ++p;
+            e->parens = true;
+            if (!accept_op(")")) {
+                do e->args.push_back(expression());
+                while (accept_op(","));
+                expect_op(")");
+            }
+        }
+        while (is_op(".") && ahead().kind == Tok::Name) {
+            ++p;
+            auto f = std::make_unique<Expr>();
+            f->kind = Expr::Field;
+            f->line = cur().line;
+            f->column = cur().column;
+            f->text = cur().text;
+            f->suffix = cur().suffix;
+            ++p;
+            f->args.push_back(std::move(e));
+            e = std::move(f);
+        }
+        return e;
+    }
+
+    // ---- Declarations.
+    void as_clause(Declarator& d) {
+        if (!accept_kw("AS")) return;
+        const Token& k = cur();
+        if (accept_kw("INTEGER")) d.type = Type::Integer;
+        else if (accept_kw("LONG")) d.type = Type::Long;
+        else if (accept_kw("SINGLE")) d.type = Type::Single;
+        else if (accept_kw("DOUBLE")) d.type = Type::Double;
+        else if (accept_kw("STRING")) {
+            d.type = Type::String;
+            if (accept_op("*")) d.fixed_length = primary();
+        } else if (k.kind == Tok::Name && !k.suffix) {
+            d.type = Type::Record;
+            d.record = k.text;
+            ++p;
+        } else {
+            fail("expected a type after AS but found " + describe(k));
+        }
+        if (d.suffix && d.type != Type::Record && type_of_suffix(d.suffix) != d.type)
+            src.error(d.line, d.column, "'" + d.name + d.suffix + "' cannot be declared AS another type");
+    }
+    Declarator declarator(bool parameter) {
+        Declarator d;
+        if (parameter && accept_kw("BYVAL")) d.by_value = true;
+        const Token& k = cur();
+        if (k.kind != Tok::Name) fail("expected a name but found " + describe(k));
+        d.name = k.text;
+        d.suffix = k.suffix;
+        d.line = k.line;
+        d.column = k.column;
+        d.implicit = implicit_of(k.text);
+        ++p;
+        if (accept_op("(")) {
+            d.array = true;
+            if (!parameter && !is_op(")")) {
+                do {
+                    ExprP a = expression();
+                    if (accept_kw("TO")) {
+                        d.lower.push_back(std::move(a));
+                        d.upper.push_back(expression());
+                    } else {
+                        d.lower.push_back(nullptr);
+                        d.upper.push_back(std::move(a));
+                    }
+                } while (accept_op(","));
+            }
+            expect_op(")");
+        }
+        as_clause(d);
+        return d;
+    }
+    std::vector<Declarator> parameter_list() {
+        std::vector<Declarator> params;
+        if (accept_op("(")) {
+            if (!accept_op(")")) {
+                do params.push_back(declarator(true));
+                while (accept_op(","));
+                expect_op(")");
+            }
+        }
+        return params;
+    }
+
+    // ---- Statements.
+    StmtP make(Stmt::Kind kind, const Token& at) {
+        auto s = std::make_unique<Stmt>();
+        s->kind = kind;
+        s->line = at.line;
+        s->column = at.column;
+        return s;
+    }
+    std::string label_target() {
+        const Token& k = cur();
+        if (k.kind == Tok::Number) {
+            ++p;
+            return k.text;
+        }
+        if (k.kind == Tok::Name && !k.suffix) {
+            ++p;
+            return k.text;
+        }
+        fail("expected a label or line number but found " + describe(k));
+    }
+    void skip_statement() {
+        while (!at_separator() && !is_kw("ELSE")) ++p;
+    }
+
+    // A block ends where stop() holds at the start of a statement.
+    using Stop = std::function<bool()>;
+    void block(Block& out, const Stop& stop, bool single_line = false) {
+        bool line_start = p == 0 || t[p - 1].kind == Tok::Newline;
+        for (;;) {
+            if (cur().kind == Tok::Newline) {
+                if (single_line) return;
+                ++p;
+                line_start = true;
+                continue;
+            }
+            if (accept_op(":")) {
+                line_start = false;
+                continue;
+            }
+            if (at_end()) return;
+            if (line_start) {
+                line_start = false;
+                if (cur().kind == Tok::Number) {
+                    auto s = make(Stmt::Label, cur());
+                    s->text = cur().text;
+                    ++p;
+                    out.push_back(std::move(s));
+                    continue;
+                }
+                if (cur().kind == Tok::Name && !cur().suffix && ahead().kind == Tok::Op && ahead().text == ":") {
+                    auto s = make(Stmt::Label, cur());
+                    s->text = cur().text;
+                    p += 2;
+                    out.push_back(std::move(s));
+                    continue;
+                }
+            }
+            if (stop()) return;
+            if (single_line && is_kw("ELSE")) return;
+            size_t before = p;
+            try {
+                StmtP s = statement(single_line);
+                if (s) out.push_back(std::move(s));
+                if (!at_separator() && !(single_line && is_kw("ELSE")) && !stop())
+                    fail("expected end of statement but found " + describe(cur()));
+            } catch (ParseError&) {
+                if (p == before) ++p;
+                skip_statement();
+            }
+        }
+    }
+    bool is_end_of(const char* w) const {
+        return is_kw("END") && ahead().kind == Tok::Keyword && ahead().text == w;
+    }
+
+    StmtP statement(bool single_line) {
+        const Token& k = cur();
+        if (k.kind == Tok::Name && k.text == "KEY" && !k.suffix && key_statement()) {
+            const Token at = k;
+            ++p;
+            return event_switch(at, "KEY");
+        }
+        if (k.kind == Tok::Name && k.text == "TIMER" && !k.suffix && ahead().kind == Tok::Keyword &&
+            (ahead().text == "ON" || ahead().text == "OFF" || ahead().text == "STOP")) {
+            const Token at = k;
+            ++p;
+            return event_switch(at, "TIMER");
+        }
+        if (k.kind == Tok::Name) return name_statement();
+        if (k.kind != Tok::Keyword) fail("expected a statement but found " + describe(k));
+        const std::string w = k.text;
+        const Token at = k;
+        ++p;
+        if (w == "PRINT") return print(at);
+        if (w == "IF") return if_statement(at, single_line);
+        if (w == "LET") {
+            if (cur().kind != Tok::Name) fail("expected a variable after LET");
+            return name_statement();
+        }
+        if (w == "GOTO" || w == "GOSUB") {
+            auto s = make(w == "GOTO" ? Stmt::Goto : Stmt::Gosub, at);
+            s->text = label_target();
+            return s;
+        }
+        if (w == "RETURN") {
+            auto s = make(Stmt::Return, at);
+            if (!at_separator() && !is_kw("ELSE")) s->text = label_target();
+            return s;
+        }
+        if (w == "FOR") return for_statement(at);
+        if (w == "DO") return do_statement(at);
+        if (w == "WHILE") {
+            auto s = make(Stmt::While, at);
+            s->exprs.push_back(expression());
+            s->blocks.emplace_back();
+            block(s->blocks[0], [&] { return is_kw("WEND") || is_end_of("SUB") || is_end_of("FUNCTION"); });
+            if (!accept_kw("WEND")) fail_at(at, "WHILE without WEND");
+            return s;
+        }
+        if (w == "SELECT") return select_statement(at);
+        if (w == "END") {
+            if (accept_kw("IF")) fail_at(at, "END IF without block IF");
+            if (accept_kw("SELECT")) fail_at(at, "END SELECT without SELECT CASE");
+            if (accept_kw("SUB")) fail_at(at, "END SUB without SUB");
+            if (accept_kw("FUNCTION")) fail_at(at, "END FUNCTION without FUNCTION");
+            if (accept_kw("TYPE")) fail_at(at, "END TYPE without TYPE");
+            if (accept_kw("DEF")) fail_at(at, "END DEF without DEF");
+            return make(Stmt::End, at);
+        }
+        if (w == "STOP") return make(Stmt::Stop, at);
+        if (w == "SYSTEM") return make(Stmt::System, at);
+        if (w == "NEXT") fail_at(at, "NEXT without FOR");
+        if (w == "WEND") fail_at(at, "WEND without WHILE");
+        if (w == "LOOP") fail_at(at, "LOOP without DO");
+        if (w == "ELSE" || w == "ELSEIF") fail_at(at, w + " without IF");
+        if (w == "CASE") fail_at(at, "CASE without SELECT CASE");
+        if (w == "DIM" || w == "REDIM" || w == "STATIC" || w == "SHARED") {
+            auto s = make(Stmt::Dim, at);
+            s->text = w;
+            if (w != "SHARED" && accept_kw("SHARED")) s->flag = true;
+            do s->decls.push_back(declarator(false));
+            while (accept_op(","));
+            return s;
+        }
+        if (w == "CONST") {
+            auto s = make(Stmt::Const, at);
+            do {
+                if (cur().kind != Tok::Name) fail("expected a constant name but found " + describe(cur()));
+                Declarator d;
+                d.name = cur().text;
+                d.suffix = cur().suffix;
+                d.line = cur().line;
+                d.column = cur().column;
+                ++p;
+                expect_op("=");
+                s->decls.push_back(std::move(d));
+                s->exprs.push_back(expression());
+            } while (accept_op(","));
+            return s;
+        }
+        if (w == "DEFINT" || w == "DEFLNG" || w == "DEFSNG" || w == "DEFDBL" || w == "DEFSTR") {
+            Type type = w == "DEFINT"   ? Type::Integer
+                        : w == "DEFLNG" ? Type::Long
+                        : w == "DEFSNG" ? Type::Single
+                        : w == "DEFDBL" ? Type::Double
+                                        : Type::String;
+            do {
+                auto letter = [&]() -> char {
+                    if (cur().kind != Tok::Name || cur().text.size() != 1 || cur().suffix)
+                        fail("expected a letter but found " + describe(cur()));
+                    return t[p++].text[0];
+                };
+                char a = letter(), b = a;
+                if (accept_op("-")) b = letter();
+                if (b < a) std::swap(a, b);
+                for (char c = a; c <= b; ++c) deftype[c - 'A'] = type;
+            } while (accept_op(","));
+            return make(Stmt::Nothing, at);
+        }
+        if (w == "DECLARE") {
+            Declaration d;
+            if (accept_kw("SUB")) d.is_function = false;
+            else if (accept_kw("FUNCTION")) d.is_function = true;
+            else fail("expected SUB or FUNCTION after DECLARE");
+            if (cur().kind != Tok::Name) fail("expected a procedure name but found " + describe(cur()));
+            d.name = cur().text;
+            d.suffix = cur().suffix;
+            d.line = cur().line;
+            d.column = cur().column;
+            ++p;
+            d.params = parameter_list();
+            program.declarations.push_back(std::move(d));
+            return make(Stmt::Nothing, at);
+        }
+        if (w == "SUB" || w == "FUNCTION") {
+            procedure(at, w == "FUNCTION");
+            return nullptr;
+        }
+        if (w == "TYPE") {
+            record_type(at);
+            return nullptr;
+        }
+        if (w == "DEF") {
+            if (cur().kind == Tok::Name && cur().text == "SEG" && !cur().suffix) {
+                ++p;
+                auto s = make(Stmt::Builtin, at);
+                s->text = "DEF SEG";
+                if (accept_op("=")) s->exprs.push_back(expression());
+                return s;
+            }
+            return def_fn(at);
+        }
+        if (w == "CALL") {
+            auto s = make(Stmt::Call, at);
+            if (cur().kind != Tok::Name) fail("expected a procedure name after CALL");
+            s->text = cur().text;
+            s->text2 = cur().suffix ? std::string(1, cur().suffix) : "";
+            ++p;
+            if (accept_op("(")) {
+                if (!accept_op(")")) {
+                    do s->exprs.push_back(expression());
+                    while (accept_op(","));
+                    expect_op(")");
+                }
+            }
+            return s;
+        }
+        if (w == "EXIT") {
+            auto s = make(Stmt::Exit, at);
+            for (const char* x : {"DO", "FOR", "SUB", "FUNCTION", "DEF"})
+                if (accept_kw(x)) s->text = x;
+            if (s->text.empty()) fail("expected DO, FOR, SUB, FUNCTION or DEF after EXIT");
+            return s;
+        }
+        if (w == "ON") return on_statement(at);
+        if (w == "RESUME") {
+            auto s = make(Stmt::Resume, at);
+            if (accept_kw("NEXT")) s->text = "NEXT";
+            else if (!at_separator() && !is_kw("ELSE")) s->text = label_target();
+            if (s->text == "0") s->text = "";
+            return s;
+        }
+        if (w == "ERROR") {
+            auto s = make(Stmt::Builtin, at);
+            s->text = "ERROR";
+            s->exprs.push_back(expression());
+            return s;
+        }
+        if (w == "DATA") {
+            auto s = make(Stmt::Data, at);
+            if (cur().kind == Tok::Data) s->text = t[p++].text;
+            return s;
+        }
+        if (w == "READ") {
+            auto s = make(Stmt::Read, at);
+            do s->exprs.push_back(target());
+            while (accept_op(","));
+            return s;
+        }
+        if (w == "RESTORE") {
+            auto s = make(Stmt::Restore, at);
+            if (!at_separator() && !is_kw("ELSE")) s->text = label_target();
+            return s;
+        }
+        if (w == "SWAP") {
+            auto s = make(Stmt::Swap, at);
+            s->exprs.push_back(target());
+            expect_op(",");
+            s->exprs.push_back(target());
+            return s;
+        }
+        if (w == "ERASE") {
+            auto s = make(Stmt::Erase, at);
+            do {
+                if (cur().kind != Tok::Name) fail("expected an array name after ERASE");
+                s->names.push_back(cur().text + (cur().suffix ? std::string(1, cur().suffix) : ""));
+                ++p;
+            } while (accept_op(","));
+            return s;
+        }
+        if (w == "INPUT") return input(at, false);
+        if (w == "LINE") {
+            if (accept_kw("INPUT")) return input(at, true);
+            fail_at(at, "LINE (graphics) is not supported yet");
+        }
+        if (w == "TIMER") return event_switch(at, w);
+        if (w == "VIEW") {
+            auto s = make(Stmt::Builtin, at);
+            s->text = "VIEW PRINT";
+            expect_kw("PRINT");
+            if (!at_separator()) {
+                s->exprs.push_back(expression());
+                expect_kw("TO");
+                s->exprs.push_back(expression());
+            }
+            return s;
+        }
+        if (w == "CLS" || w == "COLOR" || w == "LOCATE" || w == "SCREEN" || w == "PCOPY" || w == "SLEEP" ||
+            w == "BEEP" || w == "WIDTH" || w == "RANDOMIZE") {
+            auto s = make(Stmt::Builtin, at);
+            s->text = w;
+            argument_list(s->exprs);
+            return s;
+        }
+        fail_at(at, "the statement " + w + " is not supported here");
+    }
+
+    // Optional arguments: "a, , c" gives a, null, c.
+    void argument_list(std::vector<ExprP>& out) {
+        if (at_separator() || is_kw("ELSE")) return;
+        for (;;) {
+            if (is_op(",")) out.push_back(nullptr);
+            else out.push_back(expression());
+            if (!accept_op(",")) break;
+            if (at_separator()) out.push_back(nullptr);
+        }
+    }
+
+    ExprP target() {
+        if (cur().kind != Tok::Name) fail("expected a variable but found " + describe(cur()));
+        return name_reference();
+    }
+
+    // KEY as a statement (KEY n, text; KEY ON; KEY(n) ON) rather than a
+    // variable named key.
+    bool key_statement() const {
+        const Token& n = ahead();
+        if (n.kind == Tok::Op && n.text == "(") {
+            int depth = 0;
+            for (size_t i = p + 1; i < t.size() && t[i].kind != Tok::Newline; ++i) {
+                if (t[i].kind == Tok::Op && t[i].text == "(") ++depth;
+                if (t[i].kind == Tok::Op && t[i].text == ")" && --depth == 0) {
+                    const Token& after = t[i + 1];
+                    return after.kind == Tok::Keyword && (after.text == "ON" || after.text == "OFF" || after.text == "STOP");
+                }
+            }
+            return false;
+        }
+        return (n.kind == Tok::Keyword && (n.text == "ON" || n.text == "OFF")) ||
+               (n.kind == Tok::Name && n.text == "LIST") || n.kind == Tok::Number;
+    }
+
+    StmtP event_switch(const Token& at, const std::string& w) {
+        auto s = make(Stmt::EventSwitch, at);
+        s->text = w;
+        if (w == "KEY") {
+            if (!is_op("(")) {
+                // KEY n, text$ or KEY ON/OFF/LIST
+                auto b = make(Stmt::Builtin, at);
+                b->text = "KEY";
+                if (accept_kw("ON")) b->text2 = "ON";
+                else if (accept_kw("OFF")) b->text2 = "OFF";
+                else if (cur().kind == Tok::Name && cur().text == "LIST") {
+                    ++p;
+                    b->text2 = "LIST";
+                } else {
+                    b->exprs.push_back(expression());
+                    expect_op(",");
+                    b->exprs.push_back(expression());
+                }
+                return b;
+            }
+        }
+        if (accept_op("(")) {
+            s->exprs.push_back(expression());
+            expect_op(")");
+        }
+        if (accept_kw("ON")) s->text2 = "ON";
+        else if (accept_kw("OFF")) s->text2 = "OFF";
+        else if (accept_kw("STOP")) s->text2 = "STOP";
+        else fail("expected ON, OFF or STOP after " + w);
+        return s;
+    }
+
+    StmtP on_statement(const Token& at) {
+        if (accept_kw("ERROR")) {
+            auto s = make(Stmt::OnError, at);
+            expect_kw("GOTO");
+            s->text = label_target();
+            return s;
+        }
+        if (cur().kind == Tok::Name && (cur().text == "TIMER" || cur().text == "KEY") && !cur().suffix) {
+            auto s = make(Stmt::OnEvent, at);
+            s->text = cur().text;
+            ++p;
+            expect_op("(");
+            s->exprs.push_back(expression());
+            expect_op(")");
+            expect_kw("GOSUB");
+            s->text2 = label_target();
+            return s;
+        }
+        auto s = make(Stmt::OnGoto, at);
+        s->exprs.push_back(expression());
+        if (accept_kw("GOTO")) s->text = "GOTO";
+        else if (accept_kw("GOSUB")) s->text = "GOSUB";
+        else fail("expected GOTO or GOSUB but found " + describe(cur()));
+        do s->names.push_back(label_target());
+        while (accept_op(","));
+        return s;
+    }
+
+    StmtP input(const Token& at, bool line) {
+        auto s = make(Stmt::Input, at);
+        s->flag = line;
+        if (accept_op(";")) s->text2 = ";";
+        if (cur().kind == Tok::String) {
+            s->text = cur().text;
+            s->names.push_back("prompt");
+            ++p;
+            if (accept_op(",")) s->names.push_back(",");
+            else expect_op(";");
+        }
+        do s->exprs.push_back(target());
+        while (!line && accept_op(","));
+        return s;
+    }
+
+    StmtP name_statement() {
+        const Token at = cur();
+        // Statements of the files, graphics, system and machine subsystems
+        // that this translator does not carry yet.
+        static const std::set<std::string> NOT_YET = {
+            "OPEN", "CLOSE", "GET", "PUT", "FIELD", "LSET", "RSET", "KILL", "NAME", "CHDIR", "MKDIR", "RMDIR",
+            "FILES", "CIRCLE", "PSET", "PRESET", "PAINT", "DRAW", "CHAIN", "RUN", "LOCK", "UNLOCK", "WRITE", "SOUND", "PLAY", "PALETTE", "WINDOW", "SEEK", "LPRINT", "CLEAR",
+            "COMMON", "CALL_ABSOLUTE", "DEF_SEG"};
+        if (!at.suffix && NOT_YET.count(at.text) && !(ahead().kind == Tok::Op && ahead().text == "="))
+            fail_at(at, "the statement " + at.text + " is not supported yet");
+        // Statements of the system and machine subsystems, by name.
+        static const std::set<std::string> RUNTIME_STATEMENTS = {"SHELL", "ENVIRON", "OUT", "WAIT", "POKE"};
+        if (!at.suffix && RUNTIME_STATEMENTS.count(at.text) && !(ahead().kind == Tok::Op && ahead().text == "=")) {
+            auto s = make(Stmt::Builtin, at);
+            s->text = at.text;
+            ++p;
+            argument_list(s->exprs);
+            return s;
+        }
+        ExprP target_expr = name_reference();
+        if (accept_op("=")) {
+            auto s = make(Stmt::Assign, at);
+            s->exprs.push_back(std::move(target_expr));
+            s->exprs.push_back(expression());
+            return s;
+        }
+        if (target_expr->kind != Expr::Name) fail("expected '=' after a record field");
+        // A SUB called without CALL: name a, b (an argument list in
+        // parentheses is the first argument).
+        auto s = make(Stmt::Call, at);
+        s->text = target_expr->text;
+        s->text2 = target_expr->suffix ? std::string(1, target_expr->suffix) : "";
+        s->flag = true;  // without CALL
+        if (target_expr->parens) {
+            for (auto& a : target_expr->args) s->exprs.push_back(std::move(a));
+            if (accept_op(",")) {
+                do s->exprs.push_back(expression());
+                while (accept_op(","));
+            }
+        } else if (!at_separator() && !is_kw("ELSE")) {
+            do s->exprs.push_back(expression());
+            while (accept_op(","));
+        }
+        return s;
+    }
+
+    StmtP print(const Token& at) {
+        auto s = make(Stmt::Print, at);
+        if (is_op("#")) fail_at(at, "PRINT # (files) is not supported yet");
+        if (accept_kw("USING")) {
+            s->text = "USING";
+            s->exprs.push_back(expression());
+            expect_op(";");
+        }
+        while (!at_separator() && !is_kw("ELSE")) {
+            PrintItem item;
+            if (is_op(";") || is_op(",")) {
+                item.separator = cur().text[0];
+                ++p;
+            } else {
+                item.value = expression();
+            }
+            s->items.push_back(std::move(item));
+        }
+        return s;
+    }
+
+    StmtP if_statement(const Token& at, bool single_line) {
+        auto s = make(Stmt::If, at);
+        s->exprs.push_back(expression());
+        if (accept_kw("GOTO")) {
+            auto g = make(Stmt::Goto, at);
+            g->text = label_target();
+            s->blocks.emplace_back();
+            s->blocks[0].push_back(std::move(g));
+            return single_if_else(std::move(s));
+        }
+        expect_kw("THEN");
+        if (!at_separator() || is_op(":") || single_line) {
+            // Single-line IF.
+            s->blocks.emplace_back();
+            if (cur().kind == Tok::Number) {
+                auto g = make(Stmt::Goto, cur());
+                g->text = t[p++].text;
+                s->blocks[0].push_back(std::move(g));
+            } else {
+                block(s->blocks[0], [] { return false; }, true);
+            }
+            return single_if_else(std::move(s));
+        }
+        s->blocks.emplace_back();
+        s->block_lines.push_back(at.line);
+        auto stop = [&] { return is_kw("ELSEIF") || is_kw("ELSE") || is_end_of("IF") || is_end_of("SUB") ||
+                                 is_end_of("FUNCTION"); };
+        block(s->blocks.back(), stop);
+        for (;;) {
+            if (is_kw("ELSEIF")) {
+                s->block_lines.push_back(cur().line);
+                ++p;
+                s->exprs.push_back(expression());
+                expect_kw("THEN");
+                s->blocks.emplace_back();
+                block(s->blocks.back(), stop);
+            } else if (is_kw("ELSE")) {
+                if (s->has_else) fail("a second ELSE in one IF");
+                s->block_lines.push_back(cur().line);
+                ++p;
+                s->has_else = true;
+                s->blocks.emplace_back();
+                block(s->blocks.back(), stop);
+            } else if (is_end_of("IF")) {
+                p += 2;
+                return s;
+            } else {
+                fail_at(at, "block IF without END IF");
+            }
+        }
+    }
+    StmtP single_if_else(StmtP s) {
+        if (accept_kw("ELSE")) {
+            s->has_else = true;
+            s->blocks.emplace_back();
+            if (cur().kind == Tok::Number) {
+                auto g = make(Stmt::Goto, cur());
+                g->text = t[p++].text;
+                s->blocks.back().push_back(std::move(g));
+            } else {
+                block(s->blocks.back(), [] { return false; }, true);
+            }
+        }
+        return s;
+    }
+
+    StmtP for_statement(const Token& at) {
+        auto s = make(Stmt::For, at);
+        s->exprs.push_back(target());
+        expect_op("=");
+        s->exprs.push_back(expression());
+        expect_kw("TO");
+        s->exprs.push_back(expression());
+        if (accept_kw("STEP")) s->exprs.push_back(expression());
+        s->blocks.emplace_back();
+        block(s->blocks[0], [&] { return is_kw("NEXT") || is_end_of("SUB") || is_end_of("FUNCTION"); });
+        if (!is_kw("NEXT")) fail_at(at, "FOR without NEXT");
+        s->line2 = cur().line;
+        ++p;
+        if (cur().kind == Tok::Name) {
+            const Token& v = cur();
+            const Expr& c = *s->exprs[0];
+            if (c.kind == Expr::Name && (v.text != c.text || v.suffix != c.suffix))
+                fail_at(v, "NEXT " + v.text + " does not match FOR " + c.text);
+            ++p;
+            // NEXT i, j closes the enclosing FOR too: leave ", j" as a NEXT.
+            if (is_op(",")) {
+                auto& tok = const_cast<Token&>(t[p]);
+                tok.kind = Tok::Keyword;
+                tok.text = "NEXT";
+            }
+        }
+        return s;
+    }
+
+    StmtP do_statement(const Token& at) {
+        auto s = make(Stmt::Do, at);
+        if (is_kw("WHILE") || is_kw("UNTIL")) {
+            s->text = cur().text;
+            ++p;
+            s->exprs.push_back(expression());
+        }
+        s->blocks.emplace_back();
+        block(s->blocks[0], [&] { return is_kw("LOOP") || is_end_of("SUB") || is_end_of("FUNCTION"); });
+        if (!is_kw("LOOP")) fail_at(at, "DO without LOOP");
+        s->line2 = cur().line;
+        ++p;
+        if (is_kw("WHILE") || is_kw("UNTIL")) {
+            if (!s->text.empty()) fail("a DO with a condition cannot have one at LOOP too");
+            s->text2 = cur().text;
+            ++p;
+            s->exprs.push_back(expression());
+        }
+        return s;
+    }
+
+    StmtP select_statement(const Token& at) {
+        auto s = make(Stmt::Select, at);
+        expect_kw("CASE");
+        s->exprs.push_back(expression());
+        // Only blank lines and comments may stand before the first CASE.
+        while (cur().kind == Tok::Newline || is_op(":")) ++p;
+        auto stop = [&] { return is_kw("CASE") || is_end_of("SELECT") || is_end_of("SUB") || is_end_of("FUNCTION"); };
+        for (;;) {
+            if (is_end_of("SELECT")) {
+                p += 2;
+                return s;
+            }
+            if (!is_kw("CASE")) fail_at(at, "SELECT CASE without END SELECT");
+            s->block_lines.push_back(cur().line);
+            ++p;
+            std::vector<CaseTest> tests;
+            if (accept_kw("ELSE")) {
+                if (!s->cases.empty() && s->cases.back().empty()) fail("a second CASE ELSE");
+            } else {
+                do {
+                    CaseTest c;
+                    if (accept_kw("IS")) {
+                        c.kind = CaseTest::Is;
+                        if (cur().kind != Tok::Op || std::string("= <> < > <= >=").find(cur().text) == std::string::npos ||
+                            cur().text == " ")
+                            fail("expected a relation after IS");
+                        c.op = t[p++].text;
+                        c.a = expression();
+                    } else {
+                        c.a = expression();
+                        if (accept_kw("TO")) {
+                            c.kind = CaseTest::Range;
+                            c.b = expression();
+                        } else {
+                            c.kind = CaseTest::Value;
+                        }
+                    }
+                    tests.push_back(std::move(c));
+                } while (accept_op(","));
+            }
+            s->cases.push_back(std::move(tests));
+            s->blocks.emplace_back();
+            block(s->blocks.back(), stop);
+        }
+    }
+
+    void procedure(const Token& at, bool is_function) {
+        if (in_procedure) fail_at(at, std::string(is_function ? "FUNCTION" : "SUB") + " inside a procedure");
+        Procedure proc;
+        proc.is_function = is_function;
+        if (cur().kind != Tok::Name) fail("expected a procedure name but found " + describe(cur()));
+        proc.name = cur().text;
+        proc.suffix = cur().suffix;
+        proc.line = at.line;
+        proc.column = cur().column;
+        proc.implicit = implicit_of(proc.name);
+        ++p;
+        proc.params = parameter_list();
+        if (accept_kw("STATIC")) proc.is_static = true;
+        in_procedure = true;
+        const char* closing = is_function ? "FUNCTION" : "SUB";
+        block(proc.body, [&] { return is_end_of(closing) || is_end_of(is_function ? "SUB" : "FUNCTION"); });
+        in_procedure = false;
+        if (!is_end_of(closing)) {
+            src.error(at.line, at.column, std::string(closing) + " without END " + closing);
+            if (is_kw("END")) p += 2;  // the other END
+        } else {
+            proc.end_line = cur().line;
+            p += 2;
+        }
+        program.procedures.push_back(std::move(proc));
+    }
+
+    void record_type(const Token& at) {
+        RecordType r;
+        if (cur().kind != Tok::Name || cur().suffix) fail("expected a type name but found " + describe(cur()));
+        r.name = cur().text;
+        r.line = at.line;
+        r.column = cur().column;
+        ++p;
+        for (;;) {
+            while (cur().kind == Tok::Newline || is_op(":")) ++p;
+            if (is_end_of("TYPE")) {
+                p += 2;
+                break;
+            }
+            if (at_end()) fail_at(at, "TYPE without END TYPE");
+            try {
+                Declarator d = declarator(false);
+                if (d.type == Type::None) fail_at(t[p - 1], "a field of a TYPE needs AS and its type");
+                if (d.type == Type::String && !d.fixed_length)
+                    src.error(d.line, d.column, "a STRING field of a TYPE needs a fixed length (STRING * n)");
+                if (d.array) src.error(d.line, d.column, "array fields in a TYPE are not supported");
+                r.fields.push_back(std::move(d));
+                if (!at_separator()) fail("expected end of statement but found " + describe(cur()));
+            } catch (ParseError&) {
+                skip_statement();
+            }
+        }
+        program.records.push_back(std::move(r));
+    }
+
+    StmtP def_fn(const Token& at) {
+        DefFn f;
+        if (cur().kind != Tok::Name || cur().text.compare(0, 2, "FN") != 0)
+            fail("expected a function name starting with FN after DEF");
+        f.name = cur().text;
+        f.suffix = cur().suffix;
+        f.line = at.line;
+        f.column = cur().column;
+        f.implicit = implicit_of(f.name);
+        ++p;
+        f.params = parameter_list();
+        if (!accept_op("=")) fail_at(at, "only the single-line DEF FN is supported");
+        f.value = expression();
+        program.deffns.push_back(std::move(f));
+        return make(Stmt::Nothing, at);
+    }
+
+    void run() {
+        block(program.main, [] { return false; });
+    }
+};
+
+}  // namespace
+
+Program parse(Source& source, const std::vector<Token>& tokens) {
+    Parser parser(source, tokens);
+    parser.run();
+    return std::move(parser.program);
+}
+
+}  // namespace ferixc

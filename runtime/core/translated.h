@@ -1,0 +1,356 @@
+// What translated BASIC code is made of: the statement wrapper around each
+// statement's action, and the arithmetic of the BASIC numeric types with
+// their overflow errors. Translated programs include this header; nothing in
+// the runtime depends on it.
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "runtime/core/errors.h"
+#include "runtime/core/state.h"
+#include "runtime/values/basic_string.h"
+#include "runtime/values/statement_tail.h"
+
+namespace basic {
+
+// The end of a statement: temporaries down to the mark go, and the hook
+// runs when something is pending. True when the statement must run again.
+inline bool statement_end(uint32_t line, int32_t mark) {
+    // Most statements leave no temporaries: the cleanup call is skipped.
+    if (string_temporary_top > mark) string_cleanup(mark, 0);
+    if (check_pending.load(std::memory_order_relaxed)) {
+        statement_hook(line);
+        return retry_statement.load(std::memory_order_relaxed) == 1;
+    }
+    return false;
+}
+
+// A statement: the action runs unless an error is pending.
+template <class Action>
+inline void statement(uint32_t line, Action action) {
+    const int32_t mark = string_mark();
+    do {
+        if (!pending_error.load(std::memory_order_relaxed)) action();
+    } while (statement_end(line, mark));
+}
+
+// The test of an IF, loop or CASE: evaluated, then the end of the
+// statement, then branched on.
+template <class Test>
+inline bool condition(uint32_t line, Test test) {
+    const int32_t mark = string_mark();
+    bool result;
+    do {
+        result = test();
+    } while (statement_end(line, mark));
+    return result;
+}
+
+inline BasicString* literal(const char* text) { return string_literal_z(text); }
+
+// BASIC truth values.
+inline int32_t truth(bool b) { return b ? -1 : 0; }
+inline int16_t truth16(bool b) { return b ? int16_t(-1) : int16_t(0); }
+
+// ---- Conversions: floating values round to nearest, ties to even; a value
+// outside the target raises error 6 and gives 0.
+template <class T>
+inline T to_integer(long double value) {
+    if (!(value > -1e30L && value < 1e30L)) {
+        raise_error(6);
+        return 0;
+    }
+    long double r = std::nearbyint(value);
+    if (r < static_cast<long double>(std::numeric_limits<T>::min()) ||
+        r > static_cast<long double>(std::numeric_limits<T>::max())) {
+        raise_error(6);
+        return 0;
+    }
+    return static_cast<T>(r);
+}
+template <class T>
+inline T to_integer(int64_t value) {
+    if (value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max()) {
+        raise_error(6);
+        return 0;
+    }
+    return static_cast<T>(value);
+}
+inline int16_t to_i16(double v) { return to_integer<int16_t>(static_cast<long double>(v)); }
+inline int16_t to_i16(float v) { return to_integer<int16_t>(static_cast<long double>(v)); }
+inline int16_t to_i16(int32_t v) { return to_integer<int16_t>(static_cast<int64_t>(v)); }
+inline int16_t to_i16(int16_t v) { return v; }
+inline int32_t to_i32(double v) { return to_integer<int32_t>(static_cast<long double>(v)); }
+inline int32_t to_i32(float v) { return to_integer<int32_t>(static_cast<long double>(v)); }
+inline int32_t to_i32(int32_t v) { return v; }
+inline int32_t to_i32(int16_t v) { return v; }
+inline float to_single(double v) {
+    if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max()) {
+        raise_error(6);
+        return 0;
+    }
+    return static_cast<float>(v);
+}
+
+// ---- Integer arithmetic of INTEGER (16-bit) and LONG (32-bit) values.
+template <class T>
+inline T checked(int64_t value) {
+    if (value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max()) {
+        raise_error(6);
+        return 0;
+    }
+    return static_cast<T>(value);
+}
+template <class T>
+inline T add(T a, T b) { return checked<T>(int64_t(a) + int64_t(b)); }
+template <class T>
+inline T subtract(T a, T b) { return checked<T>(int64_t(a) - int64_t(b)); }
+template <class T>
+inline T multiply(T a, T b) { return checked<T>(int64_t(a) * int64_t(b)); }
+template <class T>
+inline T negate(T a) { return checked<T>(-int64_t(a)); }
+// \ and MOD: truncating, the remainder takes the dividend's sign.
+template <class T>
+inline T int_divide(T a, T b) {
+    if (b == 0) {
+        raise_error(11);
+        return 0;
+    }
+    return checked<T>(int64_t(a) / int64_t(b));
+}
+template <class T>
+inline T modulo(T a, T b) {
+    if (b == 0) {
+        raise_error(11);
+        return 0;
+    }
+    return static_cast<T>(int64_t(a) % int64_t(b));
+}
+// / on floating values.
+template <class T>
+inline T divide(T a, T b) {
+    if (b == 0) {
+        raise_error(11);
+        return 0;
+    }
+    return a / b;
+}
+inline double power(double a, double b) {
+    double r = std::pow(a, b);
+    if (std::isnan(r) && !std::isnan(a) && !std::isnan(b)) {
+        raise_error(5);
+        return 0;
+    }
+    return r;
+}
+// IMP and EQV on the bits of integers.
+template <class T>
+inline T imp(T a, T b) { return static_cast<T>(~a | b); }
+template <class T>
+inline T eqv(T a, T b) { return static_cast<T>(~(a ^ b)); }
+
+// SGN.
+template <class T>
+inline int16_t sign(T v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
+
+// ---- FOR: the test before each pass.
+template <class T>
+inline bool for_done(T counter, T limit, T step) {
+    return step >= 0 ? counter > limit : counter < limit;
+}
+
+// ---- READ and DATA: the items of every DATA statement, in order.
+struct DataItem {
+    const char* text;
+    int32_t length;
+    int32_t quoted;
+};
+
+}  // namespace basic
+
+#include <cstring>
+#include <initializer_list>
+
+#include "runtime/values/arrays.h"
+#include "runtime/values/numbers.h"
+#include "runtime/values/string_functions.h"
+
+namespace basic {
+
+// The address of a value that lives to the end of the full expression: an
+// expression passed where a SUB takes a variable by reference.
+template <class T>
+inline T* temporary_address(T&& value) { return &value; }
+
+// A string expression passed by reference: a permanent copy for the call.
+struct StringCopy {
+    BasicString* s;
+    explicit StringCopy(BasicString* value) : s(string_new(0, 0)) { string_assign(s, value); }
+    ~StringCopy() { string_free(s); }
+    StringCopy(const StringCopy&) = delete;
+    StringCopy& operator=(const StringCopy&) = delete;
+    BasicString* get() const { return s; }
+};
+
+// The static pool hands out exact sizes; a variable of the translated
+// program starts at an 8-byte boundary so that every type is aligned.
+inline void align_static() {
+    uintptr_t at = reinterpret_cast<uintptr_t>(allocate_static(0));
+    if (uintptr_t pad = (8 - (at & 7)) & 7) allocate_static(pad);
+}
+
+// A variable of the static pool, zeroed.
+template <class T>
+inline T* static_variable() {
+    align_static();
+    T* v = static_cast<T*>(allocate_static(sizeof(T)));
+    *v = T(0);
+    return v;
+}
+
+// Element access of numeric arrays, checked.
+template <class T>
+inline T& element(const ArrayDescriptor* a, int64_t index) {
+    static T spare;
+    if (a->count == 0) {
+        raise_error(9);
+        spare = T{};
+        return spare;
+    }
+    return static_cast<T*>(a->data)[array_offset(a, index)];
+}
+
+// The element offset of an array of several dimensions: bounds holds the
+// lower bound and the count of each; every index is checked.
+inline int64_t multi_offset(const int32_t* bounds, std::initializer_list<int64_t> indexes) {
+    int64_t offset = 0;
+    int d = 0;
+    for (int64_t index : indexes) {
+        int64_t o = index - bounds[2 * d];
+        if (o < 0 || o > INT32_MAX) o = -1;
+        offset = offset * bounds[2 * d + 1] + check_index(int32_t(o), bounds[2 * d + 1]);
+        ++d;
+    }
+    return offset;
+}
+// The element count of bounds lo1, hi1, lo2, hi2, ... (error 9 for an
+// empty dimension); bounds gets lower bound and count of each.
+inline int32_t multi_bounds(int32_t* bounds, std::initializer_list<int32_t> limits) {
+    int64_t total = 1;
+    int d = 0;
+    const int32_t* l = limits.begin();
+    for (size_t k = 0; k + 1 < limits.size(); k += 2, ++d) {
+        int64_t count = int64_t(l[k + 1]) - l[k] + 1;
+        if (count < 1) {
+            raise_error(9);
+            count = 1;
+        }
+        bounds[2 * d] = l[k];
+        bounds[2 * d + 1] = int32_t(count);
+        total *= count;
+        if (total > INT32_MAX) {
+            raise_error(7);
+            total = 1;
+        }
+    }
+    return int32_t(total - 1);
+}
+
+// Zeroed storage from the static pool (records, fixed-length strings).
+inline void* zeroed_static(size_t size) {
+    align_static();
+    void* p = allocate_static(size);
+    std::memset(p, 0, size);
+    return p;
+}
+
+inline int32_t lower_bound(const ArrayDescriptor* a) { return a->lower_bound; }
+inline int32_t upper_bound(const ArrayDescriptor* a) { return a->lower_bound + a->count - 1; }
+
+// ERASE: numbers become 0, strings empty.
+inline void erase_array(ArrayDescriptor* a, bool strings, int32_t element_size) {
+    if (strings) {
+        auto** slots = static_cast<BasicString**>(a->data);
+        for (int32_t k = 0; k < a->count; ++k) string_assign(slots[k], empty_string);
+    } else {
+        std::memset(a->data, 0, size_t(a->count) * size_t(element_size));
+    }
+}
+
+// SWAP of two strings.
+inline void swap_strings(BasicString* a, BasicString* b) {
+    BasicString* t = string_new(0, 0);
+    string_assign(t, a);
+    string_assign(a, b);
+    string_assign(b, t);
+    string_free(t);
+}
+
+// READ: the next DATA item, or error 4 (Out of DATA) and null.
+struct DataCursor {
+    const DataItem* items;
+    int32_t count;
+    int32_t position;
+};
+inline const DataItem* next_data(DataCursor& cursor) {
+    if (cursor.position >= cursor.count) {
+        raise_error(4);
+        return nullptr;
+    }
+    return &cursor.items[cursor.position++];
+}
+inline long double read_number(DataCursor& cursor) {
+    const DataItem* item = next_data(cursor);
+    if (!item) return 0;
+    if (item->quoted) {
+        raise_error(13);
+        return 0;
+    }
+    return text_to_number(string_literal(item->text, item->length));
+}
+inline BasicString* read_text(DataCursor& cursor) {
+    const DataItem* item = next_data(cursor);
+    if (!item) return empty_string;
+    return string_literal(item->text, item->length);
+}
+
+}  // namespace basic
+
+namespace basic {
+
+// SQR: error 5 for a negative value.
+inline double square_root(double v) {
+    if (v < 0) {
+        raise_error(5);
+        return 0;
+    }
+    return std::sqrt(v);
+}
+
+}  // namespace basic
+
+namespace basic {
+
+// RESUME: only inside a running error handler (else error 20).
+inline bool resume_allowed() {
+    if (!error_handler_running) raise_error(20);
+    return pending_error.load(std::memory_order_relaxed) == 0;
+}
+
+}  // namespace basic
+
+#include <string>
+
+#include "runtime/system/texts.h"
+
+namespace basic {
+
+// ENVIRON$(name$): the name as a C string.
+inline BasicString* environment_named(BasicString* name) {
+    std::string text(reinterpret_cast<const char*>(name->chars), size_t(name->length));
+    if (name->is_temporary) string_free(name);
+    return environment_by_name(text.c_str());
+}
+
+}  // namespace basic

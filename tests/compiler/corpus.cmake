@@ -1,0 +1,34 @@
+# The corpus: each tests/compiler/corpus/*.bas is translated by ferixc and
+# linked into test_compiler under its own symbol; a registry lists them.
+file(GLOB CORPUS_PROGRAMS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/compiler/corpus/*.bas)
+set(CORPUS_REGISTRY ${PROJECT_BINARY_DIR}/generated/corpus_registry.cpp)
+set(CORPUS_DECLARATIONS "")
+set(CORPUS_ENTRIES "")
+foreach(program ${CORPUS_PROGRAMS})
+  get_filename_component(name ${program} NAME_WE)
+  set(symbol CORPUS_${name})
+  set(output ${PROJECT_BINARY_DIR}/generated/corpus_${name}.cpp)
+  ferix_translate(${output} ${program} ${symbol})
+  target_sources(test_compiler PRIVATE ${output})
+  string(APPEND CORPUS_DECLARATIONS "extern const TranslatedProgram ${symbol};\n")
+  string(APPEND CORPUS_ENTRIES "    {\"${name}\", &${symbol}},\n")
+endforeach()
+file(CONFIGURE OUTPUT ${CORPUS_REGISTRY} CONTENT
+"// The corpus programs linked into this test binary.
+#include \"tests/compiler/corpus_registry.h\"
+
+@CORPUS_DECLARATIONS@
+const CorpusProgram CORPUS_PROGRAMS[] = {
+@CORPUS_ENTRIES@    {nullptr, nullptr},
+};
+" @ONLY)
+target_sources(test_compiler PRIVATE ${CORPUS_REGISTRY})
+target_link_libraries(test_compiler PRIVATE ferixc_library)
+target_compile_definitions(test_compiler PRIVATE CORPUS_DIR="${PROJECT_SOURCE_DIR}/tests/compiler/corpus"
+                           FERIXC_PATH="$<TARGET_FILE:ferixc>" PROJECT_SOURCE="${PROJECT_SOURCE_DIR}")
+
+# The translator's fuzz driver (tests/compiler/test_fuzz_translate.sh runs it).
+add_executable(ferixc_fuzz ${PROJECT_SOURCE_DIR}/tests/compiler/fuzz/translate_fuzz.cpp
+                           ${PROJECT_SOURCE_DIR}/tests/compiler/fuzz/mutate_driver.cpp)
+target_link_libraries(ferixc_fuzz PRIVATE ferixc_library)
+add_dependencies(test_compiler ferixc_fuzz)

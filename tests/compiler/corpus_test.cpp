@@ -1,0 +1,132 @@
+// The corpus: every program under corpus/ runs in-process without a window
+// and its screen (page 0, a text page) must read as the lines after "'>" at
+// the end of its source. Each program runs in a fresh process.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runtime/core/clock.h"
+#include "runtime/core/program.h"
+#include "runtime/screen/image.h"
+#include "runtime/window/keyboard.h"
+#include "runtime/window/timing.h"
+#include "tests/compiler/corpus_registry.h"
+
+namespace {
+
+// The comment lines of a program that start with mark ("'>" the screen
+// it must show, "'<" the lines typed to it), without the mark and a blank.
+std::vector<std::string> marked_lines(const std::string& name, const char* mark) {
+    std::ifstream in(std::string(CORPUS_DIR) + "/" + name + ".bas");
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind(mark, 0) == 0) rows.push_back(line.size() > 3 ? line.substr(3) : "");
+    }
+    return rows;
+}
+std::vector<std::string> expected_screen(const std::string& name) { return marked_lines(name, "'>"); }
+
+// Types each line and Enter, one key at a time, as the window would.
+void type_lines(std::vector<std::string> lines) {
+    for (const auto& line : lines) {
+        std::string keys = line + "\r";
+        for (unsigned char c : keys) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            key_down(c);
+            key_up(c);
+        }
+    }
+}
+
+std::string trimmed(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+// Page 0's text rows, trailing blanks dropped.
+std::vector<std::string> screen_rows() {
+    std::vector<std::string> rows;
+    const ImageRecord* page = image_at(page_image_index(0));
+    if (!page || !page->is_text) return rows;
+    for (int r = 0; r < page->height; ++r) {
+        std::string row;
+        for (int c = 0; c < page->width; ++c) row += char(page->pixels[(r * page->width + c) * 2]);
+        rows.push_back(trimmed(row));
+    }
+    return rows;
+}
+
+std::atomic<int64_t> virtual_ms{1000};
+int64_t corpus_clock() { return virtual_ms.load(); }
+void corpus_wait(uint32_t ms) {
+    virtual_ms.fetch_add(ms);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+
+// Runs the program until END shows its prompt on the last row, then
+// compares the rows above it.
+[[noreturn]] void run_and_compare(const CorpusProgram& entry) {
+    set_clock_source(corpus_clock);
+    set_wait_function(corpus_wait);
+    static char name[] = "corpus";
+    static char* argv[] = {name, nullptr};
+    runtime_startup(1, argv, entry.program);
+    runtime_start_threads();
+    std::thread typist(type_lines, marked_lines(entry.name, "'<"));
+    typist.detach();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::vector<std::string> rows;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        rows = screen_rows();
+        if (!rows.empty() && rows.back() == "Press any key to continue") break;
+    }
+    if (rows.empty() || rows.back() != "Press any key to continue") {
+        std::fprintf(stderr, "%s: the program did not reach its end\n", entry.name);
+        for (const auto& r : rows) std::fprintf(stderr, "| %s\n", r.c_str());
+        _exit(1);
+    }
+    rows.pop_back();
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    std::vector<std::string> expected = expected_screen(entry.name);
+    while (!expected.empty() && trimmed(expected.back()).empty()) expected.pop_back();
+    for (auto& e : expected) e = trimmed(e);
+    if (rows != expected) {
+        std::fprintf(stderr, "%s: the screen differs\n--- expected\n", entry.name);
+        for (const auto& r : expected) std::fprintf(stderr, "| %s\n", r.c_str());
+        std::fprintf(stderr, "--- shown\n");
+        for (const auto& r : rows) std::fprintf(stderr, "| %s\n", r.c_str());
+        _exit(1);
+    }
+    _exit(0);
+}
+
+class Corpus : public ::testing::TestWithParam<const CorpusProgram*> {};
+
+TEST_P(Corpus, ShowsItsExpectedScreen) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_FALSE(expected_screen(GetParam()->name).empty()) << "no '> lines in " << GetParam()->name;
+    EXPECT_EXIT(run_and_compare(*GetParam()), ::testing::ExitedWithCode(0), "");
+}
+
+std::vector<const CorpusProgram*> corpus_programs() {
+    std::vector<const CorpusProgram*> out;
+    for (const CorpusProgram* p = CORPUS_PROGRAMS; p->name; ++p) out.push_back(p);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Compiler, Corpus, ::testing::ValuesIn(corpus_programs()),
+                         [](const ::testing::TestParamInfo<const CorpusProgram*>& info) {
+                             return std::string(info.param->name);
+                         });
+
+}  // namespace

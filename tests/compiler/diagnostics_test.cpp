@@ -1,0 +1,109 @@
+// The translator's diagnostics: each malformed program gives exactly its
+// file:line:column and message, every error of a file comes in one run,
+// and the command exits with 1 and writes nothing.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "compiler/translate.h"
+
+namespace {
+
+std::string diagnose(const std::string& text) {
+    ferixc::Source source;
+    source.path = "t.bas";
+    source.text = text;
+    std::string cpp;
+    bool ok = ferixc::translate(source, ferixc::DEFAULT_SYMBOL, cpp);
+    EXPECT_EQ(ok, source.diagnostics.empty());
+    return source.report();
+}
+
+struct Case {
+    const char* program;
+    const char* report;
+};
+
+const Case CASES[] = {
+    {"PRINT 1 +\n", "t.bas:1:10: error: expected expression but found end of line\n"},
+    {"IF x THEN\nPRINT 1\n", "t.bas:1:1: error: block IF without END IF\n"},
+    {"FOR i = 1 TO 3\nPRINT i\n", "t.bas:1:1: error: FOR without NEXT\n"},
+    {"PRINT 1\n  NEXT i\n", "t.bas:2:3: error: NEXT without FOR\n"},
+    {"WEND\n", "t.bas:1:1: error: WEND without WHILE\n"},
+    {"DO\nLOOP WHILE\n", "t.bas:2:11: error: expected expression but found end of line\n"},
+    {"SELECT CASE 1\nCASE 1\n", "t.bas:1:1: error: SELECT CASE without END SELECT\n"},
+    {"FOR i = 1 TO 2\nNEXT j\n", "t.bas:2:6: error: NEXT J does not match FOR I\n"},
+    {"GOTO nowhere\n", "t.bas:1:1: error: label not defined: NOWHERE\n"},
+    {"start:\nstart:\n", "t.bas:2:1: error: duplicate label 'START'\n"},
+    {"x$ = 5\n", "t.bas:1:6: error: type mismatch: INTEGER where a STRING is needed\n"},
+    {"y = \"a\" + 1\n", "t.bas:1:9: error: type mismatch: '+' between a STRING and a number\n"},
+    {"PRINT LEFT$(\"abc\")\n", "t.bas:1:7: error: wrong number of arguments to LEFT$\n"},
+    {"CALL nothing(1)\n", "t.bas:1:1: error: subprogram not defined: NOTHING\n"},
+    {"SUB s (a)\nEND SUB\ns 1, 2\n", "t.bas:3:1: error: argument-count mismatch: S takes 1, given 2\n"},
+    {"CONST c = 1\nc = 2\n", "t.bas:2:1: error: 'C' is a constant and cannot be assigned\n"},
+    {"x = 32768%\n", "t.bas:1:5: error: overflow: 32768 is not an INTEGER\n"},
+    {"PRINT @\n", "t.bas:1:7: error: unexpected character '@'\n"},
+    {"PRINT \x01\n", "t.bas:1:7: error: unexpected byte 0x01\n"},
+    {"EXIT FOR\n", "t.bas:1:1: error: EXIT FOR outside FOR\n"},
+    {"SUB s\nRESUME NEXT\nEND SUB\n", "t.bas:2:1: error: RESUME belongs in the module's error handler\n"},
+    {"SUB s\nSUB t\nEND SUB\nEND SUB\n",
+     "t.bas:2:1: error: SUB inside a procedure\nt.bas:4:1: error: END SUB without SUB\n"},
+    {"FUNCTION f\nEND SUB\n", "t.bas:1:1: error: FUNCTION without END FUNCTION\n"},
+    {"DECLARE SUB missing ()\n", "t.bas:1:13: error: SUB MISSING is declared but not defined\n"},
+    {"LINE (0, 0)-(10, 10)\n", "t.bas:1:1: error: LINE (graphics) is not supported yet\n"},
+    {"OPEN \"f\" FOR INPUT AS #1\n", "t.bas:1:1: error: the statement OPEN is not supported yet\n"},
+    {"x = 1\nnothing\n", "t.bas:2:1: error: expected '=' after NOTHING (or a SUB of that name)\n"},
+};
+
+TEST(CompilerDiagnostics, EachMalformedProgramGivesItsPlaceAndMessage) {
+    for (const auto& c : CASES) EXPECT_EQ(diagnose(c.program), c.report) << "program:\n" << c.program;
+}
+
+TEST(CompilerDiagnostics, AllErrorsOfAFileComeInOneRunAndRecoveryGoesOn) {
+    EXPECT_EQ(diagnose("a = 1: b = : c = 2\nPRINT \"fine\"\nIF THEN\nGOSUB nowhere\nq$ = 1\n"),
+              "t.bas:1:12: error: expected expression but found ':'\n"
+              "t.bas:3:4: error: expected expression but found 'THEN'\n"
+              "t.bas:4:1: error: label not defined: NOWHERE\n"
+              "t.bas:5:6: error: type mismatch: INTEGER where a STRING is needed\n");
+}
+
+TEST(CompilerDiagnostics, ValidProgramsHaveNone) {
+    for (const char* program : {"", "\n\n", "' only a comment\n", "PRINT\r\nEND\r\n", "10 PRINT 1: GOTO 10\n",
+                                "x = 1: IF x THEN PRINT \"a\" ELSE PRINT \"b\"\n"})
+        EXPECT_EQ(diagnose(program), "") << program;
+}
+
+// The command: exit status 1, the report on standard error, no output file.
+TEST(CompilerDiagnostics, TheCommandExitsWithOneAndWritesNoFile) {
+    std::string dir = ::testing::TempDir();
+    std::string bas = dir + "/broken.bas", cpp = dir + "/broken.cpp", err = dir + "/broken.err";
+    std::remove(cpp.c_str());
+    std::ofstream(bas) << "PRINT 1\nGOTO away\nx$ = 2\n";
+    std::string command = std::string(FERIXC_PATH) + " " + bas + " -o " + cpp + " 2> " + err;
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream in(err);
+    std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(report, bas + ":2:1: error: label not defined: AWAY\n" + bas +
+                          ":3:6: error: type mismatch: INTEGER where a STRING is needed\n");
+    EXPECT_FALSE(std::ifstream(cpp).good());
+}
+
+}  // namespace
+
+namespace {
+
+// Nested function calls are worked out once each: forty levels translate
+// at once (each level used to double the work).
+TEST(CompilerDiagnostics, DeeplyNestedCallsTranslate) {
+    std::string e = "1";
+    for (int i = 0; i < 40; ++i) e = "ABS(INT(" + e + "))";
+    EXPECT_EQ(diagnose("x = " + e + "\n"), "");
+}
+
+}  // namespace
