@@ -970,6 +970,7 @@ struct Parser {
                 break;
             }
             if (at_end()) fail_at(at, "TYPE without END TYPE");
+            const size_t before = p;
             try {
                 Declarator d = declarator(false);
                 if (d.type == Type::None) fail_at(t[p - 1], "a field of a TYPE needs AS and its type");
@@ -979,6 +980,9 @@ struct Parser {
                 r.fields.push_back(std::move(d));
                 if (!at_separator()) fail("expected end of statement but found " + describe(cur()));
             } catch (ParseError&) {
+                // A field that fails on its first token (ELSE, say) must
+                // still be stepped over, or the loop never ends.
+                if (p == before) ++p;
                 skip_statement();
             }
         }

@@ -49,6 +49,8 @@ const Case CASES[] = {
     {"PRINT @\n", "t.bas:1:7: error: unexpected character '@'\n"},
     {"PRINT \x01\n", "t.bas:1:7: error: unexpected byte 0x01\n"},
     {"EXIT FOR\n", "t.bas:1:1: error: EXIT FOR outside FOR\n"},
+    // A field line that fails on its first token is stepped over, not retried for ever.
+    {"TYPE g\n  ELSE  bill AS DOUBLE\nEND TYPE\n", "t.bas:2:3: error: expected a name but found 'ELSE'\n"},
     {"SUB s\nRESUME NEXT\nEND SUB\n", "t.bas:2:1: error: RESUME belongs in the module's error handler\n"},
     {"SUB s\nSUB t\nEND SUB\nEND SUB\n",
      "t.bas:2:1: error: SUB inside a procedure\nt.bas:4:1: error: END SUB without SUB\n"},
