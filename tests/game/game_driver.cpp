@@ -155,6 +155,7 @@ int32_t row_colour(int row) {
 }
 
 bool wait_for(int row, int column, const std::string& text, double seconds) {
+    if (row < 1 || row > 30 || column < 1 || column > 80) return false;
     for (double waited = 0; waited < seconds; waited += 0.01) {
         std::string line = rows()[row - 1];
         if (line.compare(column - 1, text.size(), text) == 0) return true;
@@ -175,10 +176,21 @@ int wait_for_line(const std::string& text, double seconds) {
 
 void settle(int passes) { pause_ms(passes * 34); }
 
-int prompt_row() {
-    auto lines = rows();
+namespace {
+int shown_prompt_row(const std::vector<std::string>& lines) {
     for (int r = 19; r < 30; ++r)
         if (lines[r].compare(0, 2, "> ") == 0) return r + 1;
+    return 0;
+}
+}  // namespace
+
+// A frame caught while the room is being drawn again has no prompt yet, so
+// look for a while before reporting none (0).
+int prompt_row() {
+    for (int i = 0; i < 500; ++i) {
+        if (int row = shown_prompt_row(rows())) return row;
+        pause_ms(10);
+    }
     return 0;
 }
 
@@ -187,7 +199,7 @@ int prompt_row() {
 // holds the prompt alone. Keys sent earlier would be drained by the reader.
 bool reading() {
     auto lines = rows();
-    int row = prompt_row();
+    int row = shown_prompt_row(lines);
     return row && lines[1][35] == ':' && lines[row - 1].find_first_not_of(' ', 1) == std::string::npos;
 }
 
