@@ -17,6 +17,7 @@ configure_package_config_file(packaging/FerixConfig.cmake.in ${PROJECT_BINARY_DI
                               INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Ferix)
 install(FILES ${PROJECT_BINARY_DIR}/FerixConfig.cmake DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Ferix)
 install(FILES packaging/feastmoor.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/feastmoor/examples)
 install(FILES LICENSE runtime/screen/GLYPHS_LICENSE.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/feastmoor)
 
 set(CPACK_GENERATOR DEB)
