@@ -1587,8 +1587,11 @@ void Emitter::print_file(const Stmt& s) {
             }
         }
         if (!any) fail(s.line, s.column, "PRINT USING needs a value to format");
-        code += "(void)position; print_to_file(file, output, 0, 0, " + std::string(open_end ? "0" : "1") +
-                "); string_free(format); string_free(output);";
+        // A value that failed leaves the text so far, written without a
+        // line end, and its error pending again.
+        code += "(void)position; const int32_t failed = pending_error.load(); if (failed) pending_error = 0; "
+                "print_to_file(file, output, 0, 0, failed ? 0 : " + std::string(open_end ? "0" : "1") +
+                "); if (failed) raise_error(failed); string_free(format); string_free(output);";
         act(s.line, code);
         return;
     }
