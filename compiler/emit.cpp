@@ -1601,6 +1601,11 @@ void Emitter::print_file(const Stmt& s) {
             if (item.separator == ',') code += "print_to_file(file, empty_string, 0, 1, 0); ";
             continue;
         }
+        // SPC and TAB would otherwise read as arrays used without DIM.
+        const Expr& x = *item.value;
+        if (x.kind == Expr::Name && x.parens && !x.suffix && (x.text == "SPC" || x.text == "TAB") &&
+            !lookup(x.text, 0, x.implicit, true))
+            fail(x, x.text + " in PRINT # is not supported yet");
         Value v = value(*item.value);
         bool zone = i + 1 < s.items.size() && s.items[i + 1].separator == ',';
         bool line = i + 1 == s.items.size();
