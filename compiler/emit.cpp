@@ -627,7 +627,7 @@ bool Emitter::is_builtin(const Expr& e) {
         "CHR$", "ASC", "STR$", "VAL", "INKEY$", "TIMER", "CSRLIN", "POS", "INT", "FIX", "ABS", "SGN", "SQR",
         "SIN", "COS", "TAN", "ATN", "EXP", "LOG", "RND", "CINT", "CLNG", "CSNG", "CDBL", "ERR", "ERL",
         "READ_KEY_HIT", "COMMAND$", "LBOUND", "UBOUND", "PEEK", "DATE$", "TIME$", "ENVIRON$", "SHELL", "INP",
-        "POINT", "VARPTR$"};
+        "POINT", "VARPTR$", "PMAP"};
     std::string n = e.text + (e.suffix == '$' ? "$" : "");
     return NAMES.count(n) != 0;
 }
@@ -1626,6 +1626,8 @@ bool Emitter::graphics_function(const std::string& n, const Expr& e, Value& out)
         else fail(e, "wrong number of arguments to POINT");
         return true;
     }
+    // The runtime has no coordinate mapping function of its own yet.
+    if (n == "PMAP") fail(e, "the function PMAP is not supported yet");
     if (n != "VARPTR$") return false;
     if (a.size() != 1) fail(e, "wrong number of arguments to VARPTR$");
     const Expr& v = *a[0];

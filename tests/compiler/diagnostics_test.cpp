@@ -73,6 +73,7 @@ const Case CASES[] = {
     {"DIM a$(5)\nGET (0, 0)-(1, 1), a$\n", "t.bas:2:20: error: GET needs a numeric array\n"},
     {"DIM a(5)\nPALETTE USING a\n", "t.bas:2:15: error: PALETTE USING needs an INTEGER or LONG array\n"},
     {"x = POINT(1, 2, 3)\n", "t.bas:1:5: error: wrong number of arguments to POINT\n"},
+    {"x = PMAP(10, 0)\n", "t.bas:1:5: error: the function PMAP is not supported yet\n"},
     {"x = VARPTR$(a(1))\n", "t.bas:1:13: error: VARPTR$ needs a simple variable\n"},
     {"CONST k = 1\nd$ = VARPTR$(k)\n", "t.bas:2:14: error: VARPTR$ needs a variable, not the constant 'K'\n"},
     {"SUB s\nx = 1\nd$ = VARPTR$(x)\nEND SUB\n",
