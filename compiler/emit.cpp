@@ -311,6 +311,7 @@ private:
             s->cname = mangle("a_", name, type) + (r->is_main ? "" : "_" + std::to_string(++counter));
             if (r->is_main) globals << "ArrayDescriptor* " << s->cname << ";\n";
             else r->decls.push_back("ArrayDescriptor* " + s->cname + " = nullptr;");
+        } else if (r->is_main && place_conventional(s, name, type)) {
         } else if (r->is_main) {
             s->cname = mangle("v_", name, type);
             globals << c_type(type) << (type == Type::String ? " " : "* ") << s->cname << ";\n";
@@ -560,6 +561,14 @@ private:
     void dim(const Stmt& s);
     void call(const Stmt& s);
     void builtin_statement(const Stmt& s);
+    // Graphics statements and functions, VARPTR$ and the variables it names.
+    bool graphics_statement(const Stmt& s);
+    bool graphics_function(const std::string& n, const Expr& e, Value& out);
+    std::string array_region(const Expr& e, const char* what, bool integers_only);
+    void collect_varptr_names();
+    bool place_conventional(Symbol* s, const std::string& name, Type type);
+    std::set<std::string> varptr_names;
+    std::set<const Symbol*> conventional_symbols;
     void input(const Stmt& s);
     // Files.
     std::string wide(const Expr& e);
@@ -627,7 +636,8 @@ bool Emitter::is_builtin(const Expr& e) {
         "SIN", "COS", "TAN", "ATN", "EXP", "LOG", "RND", "CINT", "CLNG", "CSNG", "CDBL", "ERR", "ERL",
         "READ_KEY_HIT", "COMMAND$", "LBOUND", "UBOUND", "PEEK", "DATE$", "TIME$", "ENVIRON$", "SHELL", "INP",
         "EOF", "LOF", "LOC", "SEEK", "FREEFILE",
-        "MKI$", "MKL$", "MKS$", "MKD$", "CVI", "CVL", "CVS", "CVD"};
+        "MKI$", "MKL$", "MKS$", "MKD$", "CVI", "CVL", "CVS", "CVD",
+        "POINT", "VARPTR$", "PMAP"};
     std::string n = e.text + (e.suffix == '$' ? "$" : "");
     return NAMES.count(n) != 0;
 }
@@ -735,6 +745,7 @@ bool Emitter::builtin(const Expr& e, Value& out) {
     else if (n == "CLNG") { arity(1, 1); out = {num(0, Type::Long), Type::Long}; }
     else if (n == "CSNG") { arity(1, 1); out = {num(0, Type::Single), Type::Single}; }
     else if (n == "CDBL") { arity(1, 1); out = {num(0, Type::Double), Type::Double}; }
+    else if (graphics_function(n, e, out)) {}
     else if (n == "LBOUND" || n == "UBOUND") {
         arity(1, 1);
         const Expr& x = *a[0];
@@ -1452,6 +1463,7 @@ void Emitter::builtin_statement(const Stmt& s) {
         else if (s.text2 == "OFF") act(s.line, "set_soft_keys_on(0);");
         else if (s.text2 == "LIST") act(s.line, "list_soft_keys();");
         else act(s.line, "basic_key_text(" + number_of(*a[0], Type::Long) + ", " + string_of(*a[1]) + ");");
+    } else if (graphics_statement(s)) {
     } else {
         fail(s.line, s.column, "the statement " + w + " is not supported yet");
     }
@@ -1508,7 +1520,7 @@ bool Emitter::file_statement(const Stmt& s) {
     if (w == "PRINT #") print_file(s);
     else if (w == "WRITE #") write_file(s);
     else if (w == "INPUT #" || w == "LINE INPUT #") input_file(s);
-    else if (w == "GET" || w == "PUT") get_put(s);
+    else if (w == "GET #" || w == "PUT #") get_put(s);
     else if (w == "OPEN") {
         // Each part is translated in source order, so errors come in order.
         std::string name = string_of(*a[0]), n = number_of(*a[1], Type::Long);
@@ -1672,7 +1684,7 @@ void Emitter::input_file(const Stmt& s) {
 // (a variable-length string through the string forms).
 void Emitter::get_put(const Stmt& s) {
     const auto& a = s.exprs;
-    const bool get = s.text == "GET";
+    const bool get = s.text == "GET #";
     std::string file = number_of(*a[0], Type::Long);
     std::string position = a.size() > 1 && a[1] ? wide(*a[1]) + ", 1" : "0, 0";  // after the number
     if (a.size() < 3) {
@@ -1719,6 +1731,213 @@ void Emitter::input(const Stmt& s) {
     }
     code += "}; input_variables(variables, " + std::to_string(s.exprs.size()) + ", " + newline + ");";
     act(s.line, code);
+}
+
+// ---- Graphics statements and functions.
+namespace {
+bool has_flag(const Stmt& s, const char* name) {
+    for (const auto& n : s.names)
+        if (n == name) return true;
+    return false;
+}
+}  // namespace
+
+// The first element to use of a numeric array named alone (its first
+// element) or with an index, as a basic::ArrayRegion expression.
+std::string Emitter::array_region(const Expr& e, const char* what, bool integers_only) {
+    if (e.kind != Expr::Name) fail(e, std::string(what) + " needs a numeric array");
+    Symbol* a = lookup(e.text, e.suffix, e.implicit, true);
+    if (!a) fail(e, "array '" + e.text + "' is not dimensioned");
+    if (integers_only ? (a->type != Type::Integer && a->type != Type::Long) : !is_numeric(a->type))
+        fail(e, std::string(what) + (integers_only ? " needs an INTEGER or LONG array" : " needs a numeric array"));
+    std::string offset = "0";
+    if (e.parens && !e.args.empty()) {
+        if (int(e.args.size()) != a->dimensions)
+            fail(e, "wrong number of dimensions: " + e.text + " has " + std::to_string(a->dimensions));
+        if (a->dimensions == 1) {
+            offset = "array_offset(" + a->cname + ", " + number_of(*e.args[0], Type::Long) + ")";
+        } else {
+            offset = "basic::multi_offset(" + a->bounds + ", {";
+            for (size_t i = 0; i < e.args.size(); ++i) offset += (i ? ", " : "") + number_of(*e.args[i], Type::Long);
+            offset += "})";
+        }
+    }
+    return std::string("basic::array_region(") + a->cname + ", " + offset + ", sizeof(" + c_type(a->type) + "))";
+}
+
+bool Emitter::graphics_statement(const Stmt& s) {
+    const std::string& w = s.text;
+    const auto& a = s.exprs;
+    uint32_t flags = 0;
+    auto x = [&](size_t i, Type t) { return number_of(*a[i], t); };
+    // An optional argument: its code, and its bit in flags when given.
+    auto opt = [&](size_t i, Type t, int bit) -> std::string {
+        if (i < a.size() && a[i]) {
+            flags |= 1u << bit;
+            return number_of(*a[i], t);
+        }
+        return t == Type::Long ? "0" : t == Type::Single ? "0.0f" : "0.0";
+    };
+    auto colour = [&](size_t i, int bit) { return "uint32_t(" + opt(i, Type::Long, bit) + ")"; };
+    auto bit = [&](const char* name, int b) {
+        if (has_flag(s, name)) flags |= 1u << b;
+    };
+    auto done = [&](const std::string& call) { act(s.line, call + ", " + std::to_string(flags) + ");"); };
+    if (w == "PSET" || w == "PRESET") {
+        bit("STEP", 0);
+        std::string c = colour(2, 1);
+        done(std::string(w == "PSET" ? "plot_point(" : "unplot_point(") + x(0, Type::Single) + ", " + x(1, Type::Single) +
+             ", " + c);
+    } else if (w == "LINE") {
+        bit("FIRST", 0);
+        bit("STEP2", 1);
+        bit("STEP1", 2);
+        std::string x1 = a[0] ? x(0, Type::Single) : "0.0f", y1 = a[1] ? x(1, Type::Single) : "0.0f";
+        std::string c = colour(4, 3), style = opt(5, Type::Long, 4);
+        std::string kind = has_flag(s, "BF") ? "2" : has_flag(s, "B") ? "1" : "0";
+        done("draw_line(" + x1 + ", " + y1 + ", " + x(2, Type::Single) + ", " + x(3, Type::Single) + ", " + c + ", " +
+             kind + ", " + style);
+    } else if (w == "VIEW") {
+        bit("RECT", 0);
+        bit("SCREEN", 1);
+        std::string r[4];
+        for (int i = 0; i < 4; ++i) r[i] = a[size_t(i)] ? x(size_t(i), Type::Long) : "0";
+        std::string fill = colour(4, 2), border = colour(5, 3);
+        done("set_graphics_viewport(" + r[0] + ", " + r[1] + ", " + r[2] + ", " + r[3] + ", " + fill + ", " + border);
+    } else if (w == "WINDOW") {
+        bit("RECT", 0);
+        bit("SCREEN", 1);
+        std::string r[4];
+        for (int i = 0; i < 4; ++i) r[i] = a[size_t(i)] ? x(size_t(i), Type::Single) : "0.0f";
+        done("set_window(" + r[0] + ", " + r[1] + ", " + r[2] + ", " + r[3]);
+    } else if (w == "CIRCLE") {
+        bit("STEP", 0);
+        std::string c = colour(3, 1), start = opt(4, Type::Double, 2), end = opt(5, Type::Double, 3),
+                    aspect = opt(6, Type::Double, 4);
+        done("draw_circle(" + x(0, Type::Double) + ", " + x(1, Type::Double) + ", " + x(2, Type::Double) + ", " + start +
+             ", " + end + ", " + aspect + ", " + c);
+    } else if (w == "PAINT") {
+        bit("STEP", 0);
+        if (a.size() > 2 && a[2] && value(*a[2]).type == Type::String)
+            fail(*a[2], "PAINT with a tile pattern is not supported");
+        std::string fill = colour(2, 1), border = colour(3, 2);
+        if (a.size() > 4 && a[4]) {
+            (void)value(*a[4]);
+            flags |= 8;  // a background: the runtime's error 5
+        }
+        done("paint_area(" + x(0, Type::Single) + ", " + x(1, Type::Single) + ", " + fill + ", " + border);
+    } else if (w == "DRAW") {
+        act(s.line, "{ BasicString* commands = " + string_of(*a[0]) + "; draw_string(commands->chars, commands->length); }");
+    } else if (w == "GET") {
+        bit("STEP1", 0);
+        bit("STEP2", 1);
+        std::string region = array_region(*a[4], "GET", false);
+        std::string off = colour(5, 2);
+        act(s.line, "{ basic::ArrayRegion region = " + region + "; get_image_block(" + x(0, Type::Single) + ", " +
+                        x(1, Type::Single) + ", " + x(2, Type::Single) + ", " + x(3, Type::Single) +
+                        ", region.start, region.bytes, " + off + ", " + std::to_string(flags) + "); }");
+    } else if (w == "PUT") {
+        bit("STEP", 0);
+        std::string region = array_region(*a[2], "PUT", false);
+        static const std::map<std::string, int> ACTIONS = {{"XOR", 0}, {"PSET", 1}, {"PRESET", 2}, {"AND", 3}, {"OR", 4}};
+        auto it = ACTIONS.find(s.text2);
+        std::string action = std::to_string(it == ACTIONS.end() ? 5 : it->second);
+        std::string transparent = colour(3, 2);
+        act(s.line, "{ basic::ArrayRegion region = " + region + "; put_image_block(" + x(0, Type::Single) + ", " +
+                        x(1, Type::Single) + ", region.start, region.bytes, " + action + ", " + transparent + ", " +
+                        std::to_string(flags) + "); }");
+    } else if (w == "PALETTE") {
+        if (s.text2 == "USING") {
+            const Expr& e = *a[0];
+            std::string region = array_region(e, "PALETTE USING", true);
+            Symbol* arr = lookup(e.text, e.suffix, e.implicit, true);
+            act(s.line, "{ basic::ArrayRegion region = " + region + "; set_palette_using(region.start, region.count, " +
+                            (arr->type == Type::Integer ? "16" : "32") + "); }");
+        } else if (a.empty()) {
+            act(s.line, "set_palette(0, 0, 0);");
+        } else {
+            act(s.line, "set_palette(" + x(0, Type::Long) + ", " + x(1, Type::Long) + ", 1);");
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// POINT (x, y), POINT (n) and VARPTR$ (variable).
+bool Emitter::graphics_function(const std::string& n, const Expr& e, Value& out) {
+    const auto& a = e.args;
+    if (n == "POINT") {
+        if (a.size() == 1) out = {"point_coordinate(" + number_of(*a[0], Type::Double) + ")", Type::Single};
+        else if (a.size() == 2)
+            out = {"double(point_colour(" + number_of(*a[0], Type::Single) + ", " + number_of(*a[1], Type::Single) + "))",
+                   Type::Double};
+        else fail(e, "wrong number of arguments to POINT");
+        return true;
+    }
+    // The runtime has no coordinate mapping function of its own yet.
+    if (n == "PMAP") fail(e, "the function PMAP is not supported yet");
+    if (n != "VARPTR$") return false;
+    if (a.size() != 1) fail(e, "wrong number of arguments to VARPTR$");
+    const Expr& v = *a[0];
+    if (v.kind != Expr::Name || v.parens) fail(v, "VARPTR$ needs a simple variable");
+    if (const_symbol(v)) fail(v, "VARPTR$ needs a variable, not the constant '" + v.text + "'");
+    Symbol* sym = lookup(v.text, v.suffix, v.implicit, false);
+    if (!sym) sym = variable(v.text, v.suffix, v.implicit, false, v.line, v.column);
+    if (sym->fixed || sym->type == Type::Record)
+        fail(v, "VARPTR$ of a record or a fixed-length string is not supported");
+    if (!conventional_symbols.count(sym))
+        fail(v, "VARPTR$ of '" + v.text + "', a procedure's own variable, is not supported: use a module-level or SHARED one");
+    static const std::map<Type, int> CODES = {
+        {Type::Integer, 2}, {Type::Long, 20}, {Type::Single, 4}, {Type::Double, 8}};
+    if (sym->type == Type::String)
+        out = {"reference_text(3, int32_t(" + sym->cname + "->conventional_descriptor_offset))", Type::String};
+    else
+        out = {"reference_text(" + std::to_string(CODES.at(sym->type)) + ", int32_t(reinterpret_cast<uint8_t*>(" +
+                   sym->cname + ") - conventional_data_area()))",
+               Type::String};
+    return true;
+}
+
+// The names VARPTR$ is applied to anywhere in the program: the module's
+// variables of those names are placed in the conventional data area.
+void Emitter::collect_varptr_names() {
+    std::function<void(const Expr*)> expr = [&](const Expr* e) {
+        if (!e) return;
+        if (e->kind == Expr::Name && e->text == "VARPTR" && e->suffix == '$' && e->args.size() == 1 &&
+            e->args[0]->kind == Expr::Name)
+            varptr_names.insert(e->args[0]->text);
+        for (const auto& x : e->args) expr(x.get());
+    };
+    std::function<void(const Block&)> walk = [&](const Block& b) {
+        for (const auto& st : b) {
+            for (const auto& x : st->exprs) expr(x.get());
+            for (const auto& item : st->items) expr(item.value.get());
+            for (const auto& c : st->cases)
+                for (const auto& t : c) {
+                    expr(t.a.get());
+                    expr(t.b.get());
+                }
+            for (const auto& inner : st->blocks) walk(inner);
+        }
+    };
+    walk(prog.main);
+    for (const auto& p : prog.procedures) walk(p.body);
+    for (const auto& f : prog.deffns) expr(f.value.get());
+}
+
+// A module-level scalar that VARPTR$ names: numbers in storage of the
+// conventional data area, strings with their 4-byte descriptor there.
+bool Emitter::place_conventional(Symbol* s, const std::string& name, Type type) {
+    if (!varptr_names.count(name) || !(is_numeric(type) || type == Type::String)) return false;
+    s->cname = mangle("v_", name, type);
+    globals << c_type(type) << (type == Type::String ? " " : "* ") << s->cname << ";\n";
+    if (type == Type::String) allocs << "    " << s->cname << " = string_new_conventional(0, 0);\n";
+    else
+        allocs << "    " << s->cname << " = static_cast<" << c_type(type) << "*>(conventional_variable(sizeof("
+               << c_type(type) << ")));\n";
+    conventional_symbols.insert(s);
+    return true;
 }
 
 // ---- Procedures.
@@ -1853,6 +2072,7 @@ std::string Emitter::run() {
     main_routine.is_main = true;
     main_routine.labels = main_labels;
     r = &main_routine;
+    collect_varptr_names();
     // Constants and DEF FN first: procedures see them.
     block(prog.main);
     std::string main_head = "int32_t main_body(int32_t entry) {\n";
@@ -1920,6 +2140,8 @@ std::string Emitter::run() {
       << "#include \"runtime/values/string_functions.h\"\n#include \"runtime/window/frame.h\"\n"
       << "#include \"runtime/machine/ports.h\"\n#include \"runtime/system/shell.h\"\n#include \"runtime/system/texts.h\"\n"
       << "#include \"runtime/files/files.h\"\n"
+      << "#include \"runtime/screen/circle.h\"\n#include \"runtime/screen/draw_string.h\"\n#include \"runtime/screen/graphics.h\"\n"
+      << "#include \"runtime/screen/image_block.h\"\n#include \"runtime/screen/paint.h\"\n#include \"runtime/screen/translated_graphics.h\"\n"
       << "#include \"runtime/window/input.h\"\n#include \"runtime/window/keyboard.h\"\n#include \"runtime/window/timing.h\"\n\n"
       << "extern const TranslatedProgram " << symbol << ";\n\n"
       << "namespace {\n\n"

@@ -95,6 +95,11 @@ Symbol* Scope::add(const std::string& name, Type type, bool array, bool is_modul
 
 void Scope::share(Symbol* s) {
     symbols_[key(s->name, s->type, s->is_array)] = s;
+    // A module variable declared AS a type is reached by its bare name
+    // here too, whatever the DEFtype of this scope.
+    const std::string as_name = s->name + (s->is_array ? "()" : "");
+    auto d = parent ? parent->declared_as_.find(as_name) : declared_as_.end();
+    if (parent && d != parent->declared_as_.end() && d->second == s->type) declared_as_.emplace(as_name, s->type);
 }
 
 std::string mangle(const std::string& prefix, const std::string& name, Type type) {

@@ -565,10 +565,11 @@ struct Parser {
         if (w == "INPUT") return input(at, false);
         if (w == "LINE") {
             if (accept_kw("INPUT")) return input(at, true);
-            fail_at(at, "LINE (graphics) is not supported yet");
+            return line_graphics(at);
         }
         if (w == "TIMER") return event_switch(at, w);
         if (w == "VIEW") {
+            if (!is_kw("PRINT")) return view_graphics(at);
             auto s = make(Stmt::Builtin, at);
             s->text = "VIEW PRINT";
             expect_kw("PRINT");
@@ -707,9 +708,9 @@ struct Parser {
         // that this translator does not carry yet.
         if (at_file_statement()) return file_statement();
         static const std::set<std::string> NOT_YET = {
-            "GET", "PUT",
-            "CIRCLE", "PSET", "PRESET", "PAINT", "DRAW", "CHAIN", "RUN", "SOUND", "PLAY", "PALETTE", "WINDOW", "LPRINT", "CLEAR",
+            "GET", "PUT", "CHAIN", "RUN", "SOUND", "PLAY", "LPRINT", "CLEAR",
             "COMMON", "CALL_ABSOLUTE", "DEF_SEG"};
+        if (StmtP g = graphics_statement(at)) return g;
         if (!at.suffix && NOT_YET.count(at.text) && !(ahead().kind == Tok::Op && ahead().text == "="))
             fail_at(at, "the statement " + at.text + " is not supported yet");
         // Statements of the system and machine subsystems, by name.
@@ -825,6 +826,7 @@ struct Parser {
         }
         if (w == "GET" || w == "PUT") {
             // GET #n [, [position] [, variable]]
+            s->text = w + " #";  // apart from the graphics GET and PUT
             s->exprs.push_back(file_number(false, hashed));
             if (accept_op(",")) {
                 if (is_op(",")) s->exprs.push_back(nullptr);
@@ -968,6 +970,146 @@ struct Parser {
             }
             s->items.push_back(std::move(item));
         }
+        return s;
+    }
+
+    // ---- Graphics statements. Each becomes a Builtin with its arguments at
+    // fixed places in exprs (null where left out) and its keywords (STEP,
+    // SCREEN, B, BF, the PUT action) in names and text2.
+    StmtP graphics_statement(const Token& at) {
+        if (at.suffix || (ahead().kind == Tok::Op && ahead().text == "=")) return nullptr;
+        const std::string& w = at.text;
+        // GET and PUT with a coordinate are the graphics forms; with a file
+        // number they belong to the file statements.
+        bool block_form = (w == "GET" || w == "PUT") &&
+                          ((ahead().kind == Tok::Op && ahead().text == "(") ||
+                           (ahead().kind == Tok::Keyword && ahead().text == "STEP"));
+        if (w != "PSET" && w != "PRESET" && w != "CIRCLE" && w != "PAINT" && w != "DRAW" && w != "PALETTE" &&
+            w != "WINDOW" && !block_form)
+            return nullptr;
+        ++p;
+        auto s = make(Stmt::Builtin, at);
+        s->text = w;
+        if (w == "PSET" || w == "PRESET") {
+            coordinate_pair(*s, "STEP");
+            if (accept_op(",")) s->exprs.push_back(expression());
+        } else if (w == "CIRCLE") {
+            coordinate_pair(*s, "STEP");
+            expect_op(",");
+            s->exprs.push_back(expression());
+            optional_arguments(*s, 4);
+        } else if (w == "PAINT") {
+            coordinate_pair(*s, "STEP");
+            optional_arguments(*s, 3);
+        } else if (w == "DRAW") {
+            s->exprs.push_back(expression());
+        } else if (w == "PALETTE") {
+            if (accept_kw("USING")) {
+                s->text2 = "USING";
+                s->exprs.push_back(array_argument());
+            } else if (!at_separator() && !is_kw("ELSE")) {
+                s->exprs.push_back(expression());
+                expect_op(",");
+                s->exprs.push_back(expression());
+            }
+        } else if (w == "WINDOW") {
+            rectangle(*s);
+        } else if (w == "GET") {
+            coordinate_pair(*s, "STEP1");
+            expect_op("-");
+            coordinate_pair(*s, "STEP2");
+            expect_op(",");
+            s->exprs.push_back(array_argument());
+            if (accept_op(",")) s->exprs.push_back(expression());
+        } else {  // PUT
+            coordinate_pair(*s, "STEP");
+            expect_op(",");
+            s->exprs.push_back(array_argument());
+            if (accept_op(",")) {
+                static const char* const ACTIONS[] = {"PSET", "PRESET", "AND", "OR", "XOR"};
+                for (const char* a : ACTIONS)
+                    if ((cur().kind == Tok::Name || cur().kind == Tok::Keyword) && cur().text == a && !cur().suffix) {
+                        s->text2 = a;
+                        ++p;
+                    }
+                if (s->text2.empty() && !is_op(",")) fail("expected PSET, PRESET, AND, OR or XOR but found " + describe(cur()));
+                if (accept_op(",")) s->exprs.push_back(expression());
+            }
+        }
+        return s;
+    }
+    // [STEP] (x, y): two expressions; flag names the STEP in s.names.
+    void coordinate_pair(Stmt& s, const char* flag) {
+        if (accept_kw("STEP")) s.names.push_back(flag);
+        expect_op("(");
+        s.exprs.push_back(expression());
+        expect_op(",");
+        s.exprs.push_back(expression());
+        expect_op(")");
+    }
+    // Up to n more ", value" arguments, each of which may be left out.
+    void optional_arguments(Stmt& s, size_t n) {
+        size_t given = 0;
+        while (accept_op(",")) {
+            if (++given > n) fail("too many arguments to " + s.text);
+            if (is_op(",") || at_separator() || is_kw("ELSE")) s.exprs.push_back(nullptr);
+            else s.exprs.push_back(expression());
+        }
+    }
+    // An array named alone or by its first element to use: a, a(i).
+    ExprP array_argument() {
+        if (cur().kind != Tok::Name) fail("expected an array but found " + describe(cur()));
+        return name_reference();
+    }
+    // [SCREEN] (x1, y1)-(x2, y2), for VIEW and WINDOW; nothing at all is
+    // the reset form.
+    void rectangle(Stmt& s) {
+        if (accept_kw("SCREEN")) s.names.push_back("SCREEN");
+        if (!is_op("(")) {
+            // VIEW SCREEN and WINDOW SCREEN alone are the runtime's error 5.
+            for (int k = 0; k < 4; ++k) s.exprs.push_back(nullptr);
+            return;
+        }
+        s.names.push_back("RECT");
+        coordinate_pair(s, "");
+        expect_op("-");
+        coordinate_pair(s, "");
+    }
+    // LINE [[STEP] (x1, y1)] - [STEP] (x2, y2) [, colour [, B | BF [, style]]]
+    StmtP line_graphics(const Token& at) {
+        auto s = make(Stmt::Builtin, at);
+        s->text = "LINE";
+        if (is_op("(") || is_kw("STEP")) {
+            s->names.push_back("FIRST");
+            coordinate_pair(*s, "STEP1");
+        } else {
+            s->exprs.push_back(nullptr);
+            s->exprs.push_back(nullptr);
+        }
+        expect_op("-");
+        coordinate_pair(*s, "STEP2");
+        s->exprs.push_back(nullptr);  // colour
+        s->exprs.push_back(nullptr);  // style
+        if (accept_op(",")) {
+            if (!is_op(",") && !at_separator()) s->exprs[4] = expression();
+            if (accept_op(",")) {
+                if (cur().kind == Tok::Name && !cur().suffix && (cur().text == "B" || cur().text == "BF")) {
+                    s->names.push_back(cur().text);
+                    ++p;
+                } else if (!is_op(",")) {
+                    fail("expected B or BF but found " + describe(cur()));
+                }
+                if (accept_op(",")) s->exprs[5] = expression();
+            }
+        }
+        return s;
+    }
+    // VIEW [[SCREEN] (x1, y1)-(x2, y2) [, fill [, border]]]
+    StmtP view_graphics(const Token& at) {
+        auto s = make(Stmt::Builtin, at);
+        s->text = "VIEW";
+        rectangle(*s);
+        optional_arguments(*s, 2);
         return s;
     }
 

@@ -58,6 +58,10 @@ extern BasicString* command_line_string;  // COMMAND$
 BasicString* string_new(int32_t length, int32_t temporary);
 BasicString* string_new_conventional(int32_t length, int32_t temporary);
 BasicString* string_new_fixed(void* address, int32_t length, int32_t temporary);
+// Zeroed storage for a variable inside the conventional data area (the
+// ones VARPTR$ names), taken below the descriptor stack; critical error
+// 514 when it would meet the string bytes.
+void* conventional_variable(uint32_t size);
 BasicString* string_literal(const void* text, int32_t length);
 BasicString* string_literal_z(const char* text);
 BasicString* string_make_temporary(BasicString* s);
