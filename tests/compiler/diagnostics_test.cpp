@@ -59,6 +59,13 @@ const Case CASES[] = {
     {"LINE (0, 0)-(10, 10)\n", "t.bas:1:1: error: LINE (graphics) is not supported yet\n"},
     {"OPEN \"f\" FOR INPUT AS #1\n", "t.bas:1:1: error: the statement OPEN is not supported yet\n"},
     {"x = 1\nnothing\n", "t.bas:2:1: error: expected '=' after NOTHING (or a SUB of that name)\n"},
+    // Network functions and the SHELL options.
+    {"c = OPENCLIENT(\"TCP/IP:1:h\", 2)\n", "t.bas:1:5: error: wrong number of arguments to OPENCLIENT\n"},
+    {"h = OPENHOST(80)\n", "t.bas:1:14: error: type mismatch: INTEGER where a STRING is needed\n"},
+    {"a$ = CONNECTIONADDRESS$(\"h\")\n", "t.bas:1:25: error: type mismatch: STRING where a number is needed\n"},
+    {"x = SHELL(\"ls\", NOWAIT)\n", "t.bas:1:17: error: SHELL as a function waits for its command: NOWAIT is for the statement\n"},
+    {"SHELL \"ls\", LOUD\n", "t.bas:1:13: error: expected HIDE or NOWAIT after the SHELL command\n"},
+    {"SHELL \"ls\", HIDE, HIDE\n", "t.bas:1:19: error: HIDE given twice to SHELL\n"},
 };
 
 TEST(CompilerDiagnostics, EachMalformedProgramGivesItsPlaceAndMessage) {
