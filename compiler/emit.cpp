@@ -561,6 +561,14 @@ private:
     void call(const Stmt& s);
     void builtin_statement(const Stmt& s);
     void input(const Stmt& s);
+    // Files.
+    std::string wide(const Expr& e);
+    bool file_function(const std::string& n, const Expr& e, Value& out);
+    bool file_statement(const Stmt& s);
+    void print_file(const Stmt& s);
+    void write_file(const Stmt& s);
+    void input_file(const Stmt& s);
+    void get_put(const Stmt& s);
     int entry_of(int line, int column, const std::string& label);
 
     void collect_labels(const Block& b, std::set<std::string>& labels, std::map<std::string, int>* lines) {
@@ -622,7 +630,8 @@ bool Emitter::is_builtin(const Expr& e) {
         "CHR$", "ASC", "STR$", "VAL", "INKEY$", "TIMER", "CSRLIN", "POS", "INT", "FIX", "ABS", "SGN", "SQR",
         "SIN", "COS", "TAN", "ATN", "EXP", "LOG", "RND", "CINT", "CLNG", "CSNG", "CDBL", "ERR", "ERL",
         "READ_KEY_HIT", "COMMAND$", "LBOUND", "UBOUND", "PEEK", "DATE$", "TIME$", "ENVIRON$", "SHELL", "INP",
-        "OPENCLIENT", "OPENHOST", "OPENCONNECTION", "CONNECTIONADDRESS$"};
+        "OPENCLIENT", "OPENHOST", "OPENCONNECTION", "CONNECTIONADDRESS$",
+        "EOF", "LOF", "LOC", "SEEK", "FREEFILE"};
     std::string n = e.text + (e.suffix == '$' ? "$" : "");
     return NAMES.count(n) != 0;
 }
@@ -644,6 +653,7 @@ bool Emitter::builtin(const Expr& e, Value& out) {
         std::string x = num(0, Type::Double);
         out = {r2 == Type::Double ? std::string(f) + "(" + x + ")" : "basic::to_single(" + std::string(f) + "(" + x + "))", r2};
     };
+    if (file_function(n, e, out)) return true;
     if (n == "LEN") { arity(1, 1); out = {"string_length(" + str(0) + ")", Type::Long}; }
     else if (n == "LEFT$") { arity(2, 2); out = {"string_left(" + str(0) + ", " + num(1, Type::Long) + ")", Type::String}; }
     else if (n == "RIGHT$") { arity(2, 2); out = {"string_right(" + str(0) + ", " + num(1, Type::Long) + ")", Type::String}; }
@@ -1368,6 +1378,7 @@ void Emitter::call(const Stmt& s) {
 }
 
 void Emitter::builtin_statement(const Stmt& s) {
+    if (file_statement(s)) return;
     const std::string& w = s.text;
     const auto& a = s.exprs;
     auto opt = [&](size_t i, Type t, uint32_t& flags, int bit) -> std::string {
@@ -1443,6 +1454,218 @@ void Emitter::builtin_statement(const Stmt& s) {
     } else {
         fail(s.line, s.column, "the statement " + w + " is not supported yet");
     }
+}
+
+// ---- Files: the statements on file numbers and the file system, and EOF,
+// LOF, LOC, SEEK and FREEFILE. File numbers are LONG; positions, record
+// numbers and lengths go to the runtime as 64-bit values.
+// A fixed-length string's place is a descriptor made over its storage.
+bool is_fixed_string(const Value& v) { return v.code.rfind("string_new_fixed(", 0) == 0; }
+
+std::string Emitter::wide(const Expr& e) {
+    return "basic::to_integer<int64_t>(static_cast<long double>(" + number_of(e, Type::Double) + "))";
+}
+
+bool Emitter::file_function(const std::string& n, const Expr& e, Value& out) {
+    static const std::map<std::string, std::string> NUMBER_FUNCTIONS = {
+        {"EOF", "end_of_file"}, {"LOF", "length_of_file"}, {"LOC", "file_location"}, {"SEEK", "seek_position"}};
+    if (n == "FREEFILE") {
+        if (!e.args.empty()) fail(e, "wrong number of arguments to FREEFILE");
+        out = {"free_file_number()", Type::Long};
+        return true;
+    }
+    auto f = NUMBER_FUNCTIONS.find(n);
+    if (f == NUMBER_FUNCTIONS.end()) return false;
+    if (e.args.size() != 1) fail(e, "wrong number of arguments to " + n);
+    std::string call = f->second + "(" + number_of(*e.args[0], Type::Long) + ")";
+    if (n == "EOF") out = {"int16_t(" + call + ")", Type::Integer};
+    else out = {"double(" + call + ")", Type::Double};
+    return true;
+}
+
+bool Emitter::file_statement(const Stmt& s) {
+    const std::string& w = s.text;
+    const auto& a = s.exprs;
+    auto file = [&] { return number_of(*a[0], Type::Long); };
+    if (w == "PRINT #") print_file(s);
+    else if (w == "WRITE #") write_file(s);
+    else if (w == "INPUT #" || w == "LINE INPUT #") input_file(s);
+    else if (w == "GET" || w == "PUT") get_put(s);
+    else if (w == "OPEN") {
+        // Each part is translated in source order, so errors come in order.
+        std::string name = string_of(*a[0]), n = number_of(*a[1], Type::Long);
+        std::string length = a[2] ? wide(*a[2]) + ", 1" : "0, 0";
+        act(s.line, "open_file(" + name + ", " + s.names[0] + ", " + s.names[1] + ", " + s.names[2] + ", " + n + ", " +
+                        length + ");");
+    } else if (w == "OPEN OLD") {
+        std::string mode = string_of(*a[0]), n = number_of(*a[1], Type::Long), name = string_of(*a[2]);
+        std::string length = a[3] ? wide(*a[3]) + ", 1" : "0, 0";
+        act(s.line, "open_file_old(" + mode + ", " + n + ", " + name + ", " + length + ");");
+    } else if (w == "CLOSE") {
+        std::string code;
+        for (const auto& x : a) code += "close_file(" + number_of(*x, Type::Long) + ", 1); ";
+        act(s.line, a.empty() ? "close_file(0, 0);" : code);
+    } else if (w == "FIELD") {
+        std::string code = "const int32_t file = " + file() + "; field_start(file); ";
+        for (size_t i = 1; i + 1 < a.size(); i += 2) {
+            std::string width = wide(*a[i]);
+            Value v = place(*a[i + 1]);
+            if (v.type != Type::String || is_fixed_string(v))
+                fail(*a[i + 1], "FIELD needs a variable-length string variable");
+            code += "field_item(" + v.code + ", " + width + "); ";
+        }
+        act(s.line, code);
+    } else if (w == "LSET" || w == "RSET") {
+        Value v = place(*a[0]);
+        if (v.type != Type::String) fail(*a[0], "type mismatch: " + w + " needs a string variable");
+        std::string source = string_of(*a[1]);
+        act(s.line, std::string(w == "LSET" ? "string_lset(" : "string_rset(") + v.code + ", " + source + ");");
+    } else if (w == "LOCK" || w == "UNLOCK") {
+        std::string n = file();
+        std::string start = a[1] ? wide(*a[1]) : "0";
+        std::string end = a[2] ? wide(*a[2]) : "0";
+        int flags = (a[1] ? 1 : 0) | (a[2] ? 2 : 0);
+        act(s.line, std::string(w == "LOCK" ? "lock_file_range(" : "unlock_file_range(") + n + ", " + start + ", " +
+                        end + ", " + std::to_string(flags) + ");");
+    } else if (w == "SEEK") {
+        std::string n = file();
+        act(s.line, "seek_to(" + n + ", " + wide(*a[1]) + ");");
+    } else if (w == "NAME") {
+        std::string from = string_of(*a[0]);
+        act(s.line, "rename_file(" + from + ", " + string_of(*a[1]) + ");");
+    } else if (w == "KILL" || w == "CHDIR" || w == "MKDIR" || w == "RMDIR") {
+        static const std::map<std::string, std::string> F = {
+            {"KILL", "kill_files"}, {"CHDIR", "change_directory"}, {"MKDIR", "make_directory"}, {"RMDIR", "remove_directory"}};
+        act(s.line, F.at(w) + "(" + string_of(*a[0]) + ");");
+    } else if (w == "FILES") {
+        act(s.line, a.empty() ? "list_files(empty_string, 0);" : "list_files(" + string_of(*a[0]) + ", 1);");
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// PRINT #: one print_to_file per item, a number as its STR$ text with a
+// blank after it; a comma moves to the next zone, and a statement without
+// a separator at its end ends the line.
+void Emitter::print_file(const Stmt& s) {
+    std::string code = "const int32_t file = " + number_of(*s.exprs[0], Type::Long) + "; ";
+    const bool open_end = !s.items.empty() && !s.items.back().value;
+    if (s.text2 == "USING") {
+        code += "BasicString* output = string_new(0, 0); BasicString* format = string_new(0, 0); string_assign(format, " +
+                string_of(*s.exprs[1]) + "); int32_t position = 0; ";
+        bool any = false;
+        for (const auto& item : s.items) {
+            if (!item.value) continue;
+            any = true;
+            Value v = value(*item.value);
+            switch (v.type) {
+            case Type::String: code += "position = format_using(format, position, output, " + v.code + "); "; break;
+            case Type::Integer:
+            case Type::Long: code += "position = format_using_integer(format, " + v.code + ", position, output); "; break;
+            case Type::Single: code += "position = format_using_single(format, " + v.code + ", position, output); "; break;
+            case Type::Double: code += "position = format_using_double(format, " + v.code + ", position, output); "; break;
+            default: fail(*item.value, "type mismatch: PRINT USING needs numbers and strings");
+            }
+        }
+        if (!any) fail(s.line, s.column, "PRINT USING needs a value to format");
+        code += "(void)position; print_to_file(file, output, 0, 0, " + std::string(open_end ? "0" : "1") +
+                "); string_free(format); string_free(output);";
+        act(s.line, code);
+        return;
+    }
+    for (size_t i = 0; i < s.items.size(); ++i) {
+        const PrintItem& item = s.items[i];
+        if (!item.value) {
+            if (item.separator == ',') code += "print_to_file(file, empty_string, 0, 1, 0); ";
+            continue;
+        }
+        Value v = value(*item.value);
+        bool zone = i + 1 < s.items.size() && s.items[i + 1].separator == ',';
+        bool line = i + 1 == s.items.size();
+        std::string text;
+        if (v.type == Type::String) text = v.code;
+        else if (is_numeric(v.type)) text = "number_to_text(" + v.code + ")";
+        else fail(*item.value, "type mismatch: PRINT # needs numbers and strings");
+        code += "print_to_file(file, " + text + ", " + (v.type == Type::String ? "0" : "1") + ", " + (zone ? "1" : "0") +
+                ", " + (line ? "1" : "0") + "); ";
+        if (zone) ++i;
+    }
+    if (s.items.empty()) code += "print_to_file(file, empty_string, 0, 0, 1);";
+    act(s.line, code);
+}
+
+// WRITE #: strings in double quotes, numbers without their leading blank,
+// commas between them, and the line ended.
+void Emitter::write_file(const Stmt& s) {
+    std::string code = "const int32_t file = " + number_of(*s.exprs[0], Type::Long) + "; ";
+    if (s.exprs.size() == 1) code += "print_to_file(file, empty_string, 0, 0, 1); ";
+    for (size_t i = 1; i < s.exprs.size(); ++i) {
+        Value v = value(*s.exprs[i]);
+        std::string text;
+        if (v.type == Type::String)
+            text = "string_concat(string_concat(basic::literal(\"\\\"\"), " + v.code + "), basic::literal(\"\\\"\"))";
+        else if (is_numeric(v.type)) text = "string_ltrim(number_to_text(" + v.code + "))";
+        else fail(*s.exprs[i], "type mismatch: WRITE # needs numbers and strings");
+        bool last = i + 1 == s.exprs.size();
+        if (!last) text = "string_concat(" + text + ", basic::literal(\",\"))";
+        code += "print_to_file(file, " + text + ", 0, 0, " + (last ? "1" : "0") + "); ";
+    }
+    act(s.line, code);
+}
+
+// INPUT # reads one field per variable, LINE INPUT # a whole line. A
+// variable after one that failed keeps its value.
+void Emitter::input_file(const Stmt& s) {
+    std::string code = "const int32_t file = " + number_of(*s.exprs[0], Type::Long) + "; ";
+    const bool line = s.text == "LINE INPUT #";
+    for (size_t i = 1; i < s.exprs.size(); ++i) {
+        Value v = place(*s.exprs[i]);
+        std::string read;
+        if (line) {
+            if (v.type != Type::String) fail(*s.exprs[i], "type mismatch: LINE INPUT # needs a string variable");
+            read = "line_input(file, " + v.code + ");";
+        } else if (v.type == Type::String) {
+            read = "input_string(file, " + v.code + ");";
+        } else if (is_numeric(v.type)) {
+            // The type word: the size in bits, bit 29 for a floating type.
+            static const std::map<Type, std::string> WORDS = {{Type::Integer, "16u"},
+                                                              {Type::Long, "32u"},
+                                                              {Type::Single, "(32u | 1u << 29)"},
+                                                              {Type::Double, "(64u | 1u << 29)"}};
+            read = v.code + " = " + c_type(v.type) + "(input_number(file, " + WORDS.at(v.type) + "));";
+        } else {
+            fail(*s.exprs[i], "type mismatch: INPUT # needs numbers and strings");
+        }
+        code += i == 1 ? read + " " : "if (pending_error.load() == 0) { " + read + " } ";
+    }
+    act(s.line, code);
+}
+
+// GET and PUT: the record buffer without a variable; with one, its bytes
+// (a variable-length string through the string forms).
+void Emitter::get_put(const Stmt& s) {
+    const auto& a = s.exprs;
+    const bool get = s.text == "GET";
+    std::string file = number_of(*a[0], Type::Long);
+    std::string position = a.size() > 1 && a[1] ? wide(*a[1]) + ", 1" : "0, 0";  // after the number
+    if (a.size() < 3) {
+        act(s.line, std::string(get ? "get_record(" : "put_record(") + file + ", " + position + ");");
+        return;
+    }
+    Value v = place(*a[2]);
+    std::string code = "const int32_t file = " + file + "; ";
+    if (v.type == Type::String) {
+        code += "BasicString* target = " + v.code + "; if (target->is_fixed_length) " +
+                (get ? "get_variable(" : "put_variable(") + "file, " + position + ", target->chars, target->length); else " +
+                (get ? "get_string(" : "put_string(") + "file, " + position + ", target);";
+    } else if (is_numeric(v.type) || v.type == Type::Record) {
+        code += std::string(get ? "get_variable(" : "put_variable(") + "file, " + position + ", &(" + v.code + "), sizeof(" +
+                v.code + "));";
+    } else {
+        fail(*a[2], "type mismatch: " + s.text + " needs a variable");
+    }
+    act(s.line, code);
 }
 
 void Emitter::input(const Stmt& s) {
@@ -1731,13 +1954,15 @@ std::string Emitter::run() {
       << "#include \"runtime/values/string_functions.h\"\n#include \"runtime/window/frame.h\"\n"
       << "#include \"runtime/machine/ports.h\"\n#include \"runtime/system/shell.h\"\n#include \"runtime/system/texts.h\"\n"
       << "#include \"runtime/network/network.h\"\n"
+      << "#include \"runtime/files/files.h\"\n"
       << "#include \"runtime/window/input.h\"\n#include \"runtime/window/keyboard.h\"\n#include \"runtime/window/timing.h\"\n\n"
       << "extern const TranslatedProgram " << symbol << ";\n\n"
       << "namespace {\n\n"
       << "#pragma GCC diagnostic ignored \"-Wunused-label\"\n"
       << "#pragma GCC diagnostic ignored \"-Wunused-variable\"\n"
       << "#pragma GCC diagnostic ignored \"-Wunused-but-set-variable\"\n"
-      << "#pragma GCC diagnostic ignored \"-Wunused-function\"\n\n"
+      << "#pragma GCC diagnostic ignored \"-Wunused-function\"\n"
+      << "#pragma GCC diagnostic ignored \"-Waddress-of-packed-member\"\n\n"
       << "// TYPE records, packed as BASIC lays them out.\n#pragma pack(push, 1)\n" << types.str()
       << "#pragma pack(pop)\n\n"
       << "// Module-level variables, taken from variable storage once.\n"

@@ -685,6 +685,7 @@ struct Parser {
     }
 
     StmtP input(const Token& at, bool line) {
+        if (is_op("#")) return input_file(at, line);
         auto s = make(Stmt::Input, at);
         s->flag = line;
         if (accept_op(";")) s->text2 = ";";
@@ -704,9 +705,10 @@ struct Parser {
         const Token at = cur();
         // Statements of the files, graphics, system and machine subsystems
         // that this translator does not carry yet.
+        if (at_file_statement()) return file_statement();
         static const std::set<std::string> NOT_YET = {
-            "OPEN", "CLOSE", "GET", "PUT", "FIELD", "LSET", "RSET", "KILL", "NAME", "CHDIR", "MKDIR", "RMDIR",
-            "FILES", "CIRCLE", "PSET", "PRESET", "PAINT", "DRAW", "CHAIN", "RUN", "LOCK", "UNLOCK", "WRITE", "SOUND", "PLAY", "PALETTE", "WINDOW", "SEEK", "LPRINT", "CLEAR",
+            "GET", "PUT",
+            "CIRCLE", "PSET", "PRESET", "PAINT", "DRAW", "CHAIN", "RUN", "SOUND", "PLAY", "PALETTE", "WINDOW", "LPRINT", "CLEAR",
             "COMMON", "CALL_ABSOLUTE", "DEF_SEG"};
         if (!at.suffix && NOT_YET.count(at.text) && !(ahead().kind == Tok::Op && ahead().text == "="))
             fail_at(at, "the statement " + at.text + " is not supported yet");
@@ -746,9 +748,211 @@ struct Parser {
         return s;
     }
 
+    // ---- File statements. Each becomes a Builtin whose text is its
+    // keyword ("PRINT #", "OPEN", ...); the file number, where there is
+    // one, is exprs[0]. A '#' before a number is optional except after
+    // PRINT, WRITE, INPUT and LINE INPUT.
+    static bool is_file_statement(const std::string& w) {
+        static const std::set<std::string> WORDS = {"OPEN", "CLOSE", "WRITE", "FIELD", "GET", "PUT", "LSET",
+                                                    "RSET", "LOCK", "UNLOCK", "SEEK", "KILL", "NAME", "CHDIR",
+                                                    "MKDIR", "RMDIR", "FILES"};
+        return WORDS.count(w) != 0;
+    }
+    // The statement at a name token: a file statement unless it is an
+    // assignment or the graphics GET and PUT, which start with a point.
+    bool at_file_statement() const {
+        const Token& k = cur();
+        if (k.kind != Tok::Name || (k.suffix && k.suffix != '#') || !is_file_statement(k.text)) return false;
+        const Token& n = ahead();
+        if (n.kind == Tok::Op && n.text == "=") return false;
+        if ((k.text == "GET" || k.text == "PUT") && !k.suffix &&
+            ((n.kind == Tok::Op && n.text == "(") || (n.kind == Tok::Keyword && n.text == "STEP")))
+            return false;
+        return true;
+    }
+    // [#]n, or #n when the mark is required; hashed: the '#' came as the
+    // keyword's suffix (CLOSE#1).
+    ExprP file_number(bool required, bool hashed) {
+        if (!hashed && !accept_op("#") && required) fail("expected '#' and a file number but found " + describe(cur()));
+        return expression();
+    }
+    bool is_name(const char* w) const { return cur().kind == Tok::Name && !cur().suffix && cur().text == w; }
+    bool accept_name(const char* w) {
+        if (!is_name(w)) return false;
+        ++p;
+        return true;
+    }
+    StmtP file_statement() {
+        const Token at = cur();
+        const std::string w = at.text;
+        const bool hashed = at.suffix == '#';
+        ++p;
+        auto s = make(Stmt::Builtin, at);
+        s->text = w;
+        if (hashed && (w == "LSET" || w == "RSET" || w == "KILL" || w == "NAME" || w == "CHDIR" || w == "MKDIR" ||
+                       w == "RMDIR" || w == "FILES" || w == "OPEN"))
+            fail_at(at, "unexpected '#' after " + w);
+        if (w == "OPEN") return open_statement(std::move(s));
+        if (w == "CLOSE") {
+            if (hashed || (!at_separator() && !is_kw("ELSE"))) {
+                bool first = true;
+                do {
+                    s->exprs.push_back(file_number(false, hashed && first));
+                    first = false;
+                } while (accept_op(","));
+            }
+            return s;
+        }
+        if (w == "WRITE") {
+            s->text = "WRITE #";
+            if (!hashed && !is_op("#")) fail_at(at, "WRITE to the screen is not supported yet; WRITE # writes to a file");
+            s->exprs.push_back(file_number(true, hashed));
+            if (accept_op(",")) {
+                do s->exprs.push_back(expression());
+                while (accept_op(",") || accept_op(";"));
+            }
+            return s;
+        }
+        if (w == "FIELD") {
+            s->exprs.push_back(file_number(false, hashed));
+            expect_op(",");
+            do {
+                s->exprs.push_back(expression());
+                expect_kw("AS");
+                s->exprs.push_back(target());
+            } while (accept_op(","));
+            return s;
+        }
+        if (w == "GET" || w == "PUT") {
+            // GET #n [, [position] [, variable]]
+            s->exprs.push_back(file_number(false, hashed));
+            if (accept_op(",")) {
+                if (is_op(",")) s->exprs.push_back(nullptr);
+                else s->exprs.push_back(expression());
+                if (accept_op(",")) s->exprs.push_back(target());
+            }
+            return s;
+        }
+        if (w == "LSET" || w == "RSET") {
+            s->exprs.push_back(target());
+            expect_op("=");
+            s->exprs.push_back(expression());
+            return s;
+        }
+        if (w == "LOCK" || w == "UNLOCK") {
+            // LOCK #n [, [start] [TO end]]: exprs n, start or null, end or null
+            s->exprs.push_back(file_number(false, hashed));
+            s->exprs.push_back(nullptr);
+            s->exprs.push_back(nullptr);
+            if (accept_op(",")) {
+                if (!is_kw("TO")) s->exprs[1] = expression();
+                if (accept_kw("TO")) s->exprs[2] = expression();
+                if (!s->exprs[1] && !s->exprs[2]) fail("expected a record or byte number after ','");
+            }
+            return s;
+        }
+        if (w == "SEEK") {
+            s->exprs.push_back(file_number(false, hashed));
+            expect_op(",");
+            s->exprs.push_back(expression());
+            return s;
+        }
+        if (w == "NAME") {
+            s->exprs.push_back(expression());
+            expect_kw("AS");
+            s->exprs.push_back(expression());
+            return s;
+        }
+        // KILL, CHDIR, MKDIR, RMDIR: one name; FILES: an optional pattern.
+        if (w != "FILES" || (!at_separator() && !is_kw("ELSE"))) s->exprs.push_back(expression());
+        return s;
+    }
+    // OPEN name [FOR mode] [ACCESS access] [lock] AS [#]n [LEN = l], or the
+    // older OPEN mode$, [#]n, name [, l]. names holds the mode, access and
+    // lock codes; exprs name, n and l (null when not given).
+    StmtP open_statement(StmtP s) {
+        ExprP first = expression();
+        if (accept_op(",")) {
+            s->text = "OPEN OLD";
+            s->exprs.push_back(std::move(first));
+            s->exprs.push_back(file_number(false, false));
+            expect_op(",");
+            s->exprs.push_back(expression());
+            s->exprs.push_back(accept_op(",") ? expression() : nullptr);
+            return s;
+        }
+        int mode = 0, access = 0, lock = 0;
+        if (accept_kw("FOR")) {
+            if (accept_name("RANDOM")) mode = 1;
+            else if (accept_name("BINARY")) mode = 2;
+            else if (accept_kw("INPUT")) mode = 3;
+            else if (accept_name("OUTPUT")) mode = 4;
+            else if (accept_name("APPEND")) mode = 5;
+            else fail("expected RANDOM, BINARY, INPUT, OUTPUT or APPEND but found " + describe(cur()));
+        }
+        if (accept_name("ACCESS")) {
+            if (accept_kw("READ")) access = accept_name("WRITE") ? 1 : 2;
+            else if (accept_name("WRITE")) access = 3;
+            else fail("expected READ, WRITE or READ WRITE after ACCESS but found " + describe(cur()));
+        }
+        if (accept_kw("SHARED")) {
+            lock = 1;
+        } else if (accept_name("LOCK")) {
+            if (accept_kw("READ")) lock = accept_name("WRITE") ? 2 : 3;
+            else if (accept_name("WRITE")) lock = 4;
+            else fail("expected READ, WRITE or READ WRITE after LOCK but found " + describe(cur()));
+        }
+        expect_kw("AS");
+        s->exprs.push_back(std::move(first));
+        s->exprs.push_back(file_number(false, false));
+        if (accept_name("LEN")) {
+            expect_op("=");
+            s->exprs.push_back(expression());
+        } else {
+            s->exprs.push_back(nullptr);
+        }
+        s->names = {std::to_string(mode), std::to_string(access), std::to_string(lock)};
+        return s;
+    }
+    // PRINT #n, [USING format;] items: items as for PRINT, the format in
+    // exprs[1] when text2 is USING.
+    StmtP print_file(const Token& at) {
+        auto s = make(Stmt::Builtin, at);
+        s->text = "PRINT #";
+        s->exprs.push_back(file_number(true, false));
+        if (at_separator() || is_kw("ELSE")) return s;
+        expect_op(",");
+        if (accept_kw("USING")) {
+            s->text2 = "USING";
+            s->exprs.push_back(expression());
+            expect_op(";");
+        }
+        while (!at_separator() && !is_kw("ELSE")) {
+            PrintItem item;
+            if (is_op(";") || is_op(",")) {
+                item.separator = cur().text[0];
+                ++p;
+            } else {
+                item.value = expression();
+            }
+            s->items.push_back(std::move(item));
+        }
+        return s;
+    }
+    // INPUT #n, variables and LINE INPUT #n, variable.
+    StmtP input_file(const Token& at, bool line) {
+        auto s = make(Stmt::Builtin, at);
+        s->text = line ? "LINE INPUT #" : "INPUT #";
+        s->exprs.push_back(file_number(true, false));
+        expect_op(",");
+        do s->exprs.push_back(target());
+        while (!line && accept_op(","));
+        return s;
+    }
+
     StmtP print(const Token& at) {
         auto s = make(Stmt::Print, at);
-        if (is_op("#")) fail_at(at, "PRINT # (files) is not supported yet");
+        if (is_op("#")) return print_file(at);
         if (accept_kw("USING")) {
             s->text = "USING";
             s->exprs.push_back(expression());

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -74,12 +75,14 @@ void corpus_wait(uint32_t ms) {
 
 // Runs the program until END shows its prompt on the last row, then
 // compares the rows above it.
-[[noreturn]] void run_and_compare(const CorpusProgram& entry) {
+[[noreturn]] void run_and_compare(const CorpusProgram& entry, const std::string& folder) {
     set_clock_source(corpus_clock);
     set_wait_function(corpus_wait);
     static char name[] = "corpus";
     static char* argv[] = {name, nullptr};
     runtime_startup(1, argv, entry.program);
+    // Files the program makes land in its own fresh folder.
+    if (chdir(folder.c_str()) != 0) _exit(3);
     runtime_start_threads();
     std::thread typist(type_lines, marked_lines(entry.name, "'<"));
     typist.detach();
@@ -115,7 +118,10 @@ class Corpus : public ::testing::TestWithParam<const CorpusProgram*> {};
 TEST_P(Corpus, ShowsItsExpectedScreen) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ASSERT_FALSE(expected_screen(GetParam()->name).empty()) << "no '> lines in " << GetParam()->name;
-    EXPECT_EXIT(run_and_compare(*GetParam()), ::testing::ExitedWithCode(0), "");
+    std::string folder = (std::filesystem::temp_directory_path() / "ferix-corpus-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    EXPECT_EXIT(run_and_compare(*GetParam(), folder), ::testing::ExitedWithCode(0), "");
+    std::filesystem::remove_all(folder);
 }
 
 std::vector<const CorpusProgram*> corpus_programs() {

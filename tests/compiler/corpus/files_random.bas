@@ -1,0 +1,64 @@
+' RANDOM files: FIELD over the record buffer, LSET and RSET, PUT and GET
+' by record number and in sequence, variables and strings in records,
+' LOC, LOF and SEEK.
+OPEN "people.dat" FOR RANDOM AS #1 LEN = 10
+FIELD #1, 4 AS id$, 6 AS who$
+PRINT LEN(id$); LEN(who$); ASC(id$)
+LSET id$ = "AB"
+RSET who$ = "Cy"
+PUT #1, 1
+LSET id$ = "DEFGHI"
+LSET who$ = "Dora"
+PUT #1
+PRINT LOF(1); LOC(1); SEEK(1)
+GET #1, 1
+PRINT "["; id$; "]["; who$; "]"
+GET #1
+PRINT "["; id$; "]["; who$; "]"
+GET #1, 3
+PRINT ASC(id$); ASC(who$); LEN(who$)
+
+' A variable smaller than the record moves on to the next record.
+n% = -2
+PUT #1, 3, n%
+PRINT LOF(1); SEEK(1)
+s$ = "abc"
+PUT #1, 4, s$
+t$ = ""
+GET #1, 4, t$
+m% = 0
+GET #1, 3, m%
+PRINT t$; LEN(t$); m%; LOF(1)
+CLOSE #1
+
+' The data is kept; a string bound to a closed file is left alone.
+OPEN "people.dat" FOR RANDOM AS #2 LEN = 10
+FIELD #2, 10 AS rec$
+FOR i = 1 TO LOF(2) \ 10 - 1
+    GET #2, i
+    PRINT "["; rec$; "]"
+NEXT
+OPEN "people.dat" FOR RANDOM AS #1 LEN = 10
+LSET id$ = "ZZ"
+PUT #1, 1
+GET #2, 1
+PRINT "["; id$; "]"; ASC(rec$); LOF(2)
+CLOSE
+
+' Without LEN a record has 128 bytes.
+OPEN "big.dat" FOR RANDOM AS #3
+FIELD #3, 100 AS a$, 28 AS b$
+PRINT LEN(a$) + LEN(b$)
+CLOSE #3
+END
+'>  4  6  0
+'>  20  3  3
+'> [AB  ][    Cy]
+'> [DEFG][Dora  ]
+'>  0  0  6
+'>  22  4
+'> abc 3 -2  35
+'> [AB      Cy]
+'> [DEFGDora  ]
+'> [ZZ  ] 0  35
+'>  128
