@@ -4,6 +4,9 @@
 #
 #   start_example NAME [ARGS...]   sets APP_PID, WINDOW_ID and OUT (the
 #                                  program's output); the window sits at 0,0
+#   start_example_in_work NAME ... the same for a copy of NAME.bas in $WORK,
+#                                  for programs that make files: ferix run
+#                                  makes the .bas file's folder current
 #   wait_row N TEXT [SECONDS]      waits until text row N starts with TEXT
 #   send_text TEXT                 types TEXT into the window
 #   send_keys KEY...               xdotool key names (Return, Escape, ...)
@@ -23,10 +26,19 @@ example_setup() {
 # A cold build translates and compiles the program (seconds; more under a
 # sanitizer), so the window gets a generous while to appear.
 start_example() {
-    local name=$1
-    shift
+    run_example "$EXAMPLES" "$@"
+}
+
+start_example_in_work() {
+    cp "$EXAMPLES/$1.bas" "$WORK/$1.bas"
+    run_example "$WORK" "$@"
+}
+
+run_example() {
+    local folder=$1 name=$2
+    shift 2
     OUT="$WORK/$name.out"
-    (cd "$WORK" && exec "$BUILD/ferix" run "$EXAMPLES/$name.bas" "$@") >"$OUT" 2>&1 &
+    (cd "$WORK" && exec "$BUILD/ferix" run "$folder/$name.bas" "$@") >"$OUT" 2>&1 &
     APP_PID=$!
     WINDOW_ID=$(wait_window Untitled 180) || fail "the window of $name did not appear: $(cat "$OUT")"
     wait_viewable "$WINDOW_ID" || fail "the window of $name was not mapped"

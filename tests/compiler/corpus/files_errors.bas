@@ -45,6 +45,18 @@ RMDIR "nowhere"
 RMDIR "sub"
 RMDIR "sub"
 PRINT
+
+' INPUT # takes a number in the variable's type: too big for an INTEGER
+' or a SINGLE is error 6 and leaves 0; INTEGER rounds half to even. An
+' error ends the INPUT # statement, so each variable has its own here.
+OPEN "n.txt" FOR OUTPUT AS #1
+PRINT #1, "40000, 1E39, 2.5, 3.5, &HFFFF, 123456789012, 70000"
+CLOSE #1
+OPEN "n.txt" FOR INPUT AS #1
+INPUT #1, i%
+INPUT #1, s!
+INPUT #1, j%: INPUT #1, k%: INPUT #1, h%: INPUT #1, d#: INPUT #1, l&
+PRINT i%; s!; j%; k%; h%; d#; l&
 CLOSE
 END
 
@@ -55,3 +67,4 @@ RESUME NEXT
 '> only-1  62  62  54 []
 '>  50  6  0  63  5  63  54  52  52
 '>  53  53  75  76  76  76
+'>  6  6  0  0  2  4 -1  123456789012  70000

@@ -50,6 +50,19 @@ OPEN "big.dat" FOR RANDOM AS #3
 FIELD #3, 100 AS a$, 28 AS b$
 PRINT LEN(a$) + LEN(b$)
 CLOSE #3
+
+' A record variable fills a record of its own length.
+TYPE person
+    nm AS STRING * 8
+    age AS INTEGER
+END TYPE
+DIM p AS person, q AS person
+OPEN "t.dat" FOR RANDOM AS #4 LEN = 10
+p.nm = "Ann": p.age = 30
+PUT #4, 2, p
+GET #4, 2, q
+PRINT "["; q.nm; "]"; q.age; LOF(4); SEEK(4)
+CLOSE #4
 END
 '>  4  6  0
 '>  20  3  3
@@ -62,3 +75,4 @@ END
 '> [DEFGDora  ]
 '> [ZZ  ] 0  35
 '>  128
+'> [Ann     ] 30  20  3

@@ -1,0 +1,202 @@
+#!/usr/bin/env python3
+"""Writes tests/compiler/corpus/files_print_model.bas: random PRINT # and
+WRITE # statements whose file text is worked out here, by a model of the
+rules of sequential output, and random WRITE # fields read back by INPUT #.
+
+The program carries the expected lines as DATA and compares what it reads
+back with them, so the screen shows only the counts. Run again with the
+same seed to get the same program:
+
+    tools/make_file_corpus.py > tests/compiler/corpus/files_print_model.bas
+
+The model, written from the rules and not from the code:
+- PRINT # writes each item in turn: a string as it is; a number as its STR$
+  text (a blank before a number that is not negative) and one blank after.
+- A comma after an item (or standing alone) writes one blank more and then
+  blanks up to the next print zone; zones are 14 columns wide and start at
+  columns 1, 15, 29, ... A semicolon writes nothing.
+- A statement that does not end with a separator ends the line with CR LF,
+  and the column starts again at 1.
+- WRITE # writes strings in double quotes and numbers without their
+  leading blank, commas between them, and ends the line.
+"""
+import random
+import string
+import sys
+
+SEED = 1606
+STATEMENTS = 160
+ROUND_TRIPS = 40
+
+
+def str_text(n):
+    return (" " if n >= 0 else "") + str(n)
+
+
+def random_text(rng):
+    # Lengths around a zone's width catch the padding at a boundary.
+    length = rng.choice([0, 1, 2, 5, 12, 13, 14, 15, 27, 28])
+    return "".join(rng.choice(string.ascii_letters + " ") for _ in range(length)).strip() or "x"
+
+
+def random_item(rng):
+    if rng.random() < 0.5:
+        return ("s", random_text(rng))
+    return ("n", rng.choice([0, 7, -7, 42, -12345, 99999, rng.randint(-999999, 999999)]))
+
+
+def basic_literal(item):
+    kind, value = item
+    return '"%s"' % value if kind == "s" else str(value)
+
+
+class Model:
+    def __init__(self):
+        self.lines = []
+        self.current = ""
+
+    def column(self):
+        return len(self.current) + 1
+
+    def piece(self, text, space, zone, line):
+        self.current += text
+        if space:
+            self.current += " "
+        if zone:
+            self.current += " "
+            r = (self.column() - 1) % 14
+            if r:
+                self.current += " " * (14 - r)
+        if line:
+            self.lines.append(self.current)
+            self.current = ""
+
+
+def print_statement(rng, model):
+    """A PRINT # statement and its effect on the model."""
+    parts = []  # ("item", (kind, value)) or ("sep", ";"/",")
+    if rng.random() < 0.1:
+        parts.append(("sep", ","))
+    for k in range(rng.randint(0, 5)):
+        if k:
+            parts.append(("sep", rng.choice([";", ";", ",", ", ,", ";;"])))
+        parts.append(("item", random_item(rng)))
+    ending = rng.choice(["", "", "", ";", ","])
+    if ending and any(p[0] == "item" for p in parts):
+        parts.append(("sep", ending))
+    # Flatten the separators into single marks.
+    marks = []
+    for kind, value in parts:
+        if kind == "sep":
+            marks.extend(c for c in value if c in ";,")
+        else:
+            marks.append(value)
+    source = []
+    for m in marks:
+        source.append(m if isinstance(m, str) else basic_literal(m))
+    code = "PRINT #1, " + " ".join(source) if source else "PRINT #1,"
+    # The model, mark by mark.
+    if not marks:
+        model.piece("", False, False, True)
+        return code
+    i = 0
+    while i < len(marks):
+        m = marks[i]
+        if m == ",":
+            model.piece("", False, True, False)
+        elif m != ";":
+            zone = i + 1 < len(marks) and marks[i + 1] == ","
+            line = i + 1 == len(marks)
+            kind, value = m
+            text = value if kind == "s" else str_text(value)
+            model.piece(text, kind == "n", zone, line)
+            if zone:
+                i += 1
+        i += 1
+    return code
+
+
+def write_statement(rng, model):
+    items = [random_item(rng) for _ in range(rng.randint(1, 4))]
+    texts = ['"%s"' % v if k == "s" else str(v) for k, v in items]
+    model.piece(",".join(texts), False, False, True)
+    return "WRITE #1, " + ", ".join(basic_literal(i) for i in items)
+
+
+def data_text(line):
+    # Quotes become ~ in DATA (the program does the same to what it reads).
+    return '"%s"' % line.replace('"', "~")
+
+
+def main():
+    rng = random.Random(SEED)
+    model = Model()
+    code = []
+    for _ in range(STATEMENTS):
+        code.append(write_statement(rng, model) if rng.random() < 0.2 else print_statement(rng, model))
+    if model.current:
+        code.append("PRINT #1,")
+        model.piece("", False, False, True)
+
+    trips = []
+    for _ in range(ROUND_TRIPS):
+        text = "".join(rng.choice(string.ascii_letters + " ,.;:-") for _ in range(rng.randint(0, 16)))
+        number = rng.choice([rng.randint(-40000, 40000), rng.randint(-4000, 4000) / 8])
+        trips.append((text.replace(":", "."), number))
+
+    out = sys.stdout
+    out.write("' Generated by tools/make_file_corpus.py: random PRINT # and WRITE #\n")
+    out.write("' statements, checked line by line against the lines a model of\n")
+    out.write("' sequential output expects (the DATA below, quotes written as ~),\n")
+    out.write("' and WRITE # fields read back by INPUT #.\n")
+    out.write('OPEN "model.txt" FOR OUTPUT AS #1\n')
+    for c in code:
+        out.write(c + "\n")
+    out.write("CLOSE #1\n\n")
+    out.write("' Compare with the model.\n")
+    out.write('OPEN "model.txt" FOR INPUT AS #1\n')
+    out.write("READ count\n")
+    out.write("differ = 0\n")
+    out.write("FOR i = 1 TO count\n")
+    out.write("    READ expected$\n")
+    out.write('    got$ = ""\n')
+    out.write("    IF NOT EOF(1) THEN LINE INPUT #1, got$ ELSE differ = differ + 1\n")
+    out.write("    FOR k = 1 TO LEN(got$)\n")
+    out.write('        IF MID$(got$, k, 1) = CHR$(34) THEN MID$(got$, k, 1) = "~"\n')
+    out.write("    NEXT\n")
+    out.write("    IF got$ <> expected$ THEN\n")
+    out.write("        differ = differ + 1\n")
+    out.write('        IF differ = 1 THEN PRINT "line"; i: PRINT "[" + got$ + "]": PRINT "[" + expected$ + "]"\n')
+    out.write("    END IF\n")
+    out.write("NEXT\n")
+    out.write("extra = 0\n")
+    out.write("DO UNTIL EOF(1): LINE INPUT #1, got$: extra = extra + 1: LOOP\n")
+    out.write("CLOSE #1\n")
+    out.write('PRINT "lines"; count; "differ"; differ; "extra"; extra\n\n')
+    out.write("' WRITE # and INPUT #: every field comes back as written.\n")
+    out.write('OPEN "trips.txt" FOR OUTPUT AS #2\n')
+    for text, number in trips:
+        out.write('WRITE #2, "%s", %s\n' % (text, repr(number) if isinstance(number, float) else number))
+    out.write("CLOSE #2\n")
+    out.write('OPEN "trips.txt" FOR INPUT AS #2\n')
+    out.write("READ trips\n")
+    out.write("wrong = 0\n")
+    out.write("FOR i = 1 TO trips\n")
+    out.write("    READ text$, number#\n")
+    out.write("    INPUT #2, got$, got#\n")
+    out.write("    IF got$ <> text$ OR got# <> number# THEN wrong = wrong + 1\n")
+    out.write("NEXT\n")
+    out.write('PRINT "fields"; trips * 2; "wrong"; wrong; EOF(2)\n')
+    out.write("CLOSE #2\n")
+    out.write("END\n\n")
+    out.write("DATA %d\n" % len(model.lines))
+    for line in model.lines:
+        out.write("DATA %s\n" % data_text(line))
+    out.write("DATA %d\n" % len(trips))
+    for text, number in trips:
+        out.write('DATA "%s", %s\n' % (text, repr(number) if isinstance(number, float) else number))
+    out.write("'> lines %d differ 0 extra 0\n" % len(model.lines))
+    out.write("'> fields %d wrong 0 -1\n" % (len(trips) * 2))
+
+
+main()
