@@ -323,6 +323,8 @@ SCENARIO(CountdownAtTheFirstFrame) {
     wait_for_introduction();
     press('x');
     GAME_CHECK(wait_for_line("> "));
+    // The room is drawn before the reader's first pass draws the countdown.
+    GAME_CHECK(wait_for(2, 36, ":"));
     std::string shown = countdown();
     GAME_CHECK(shown.substr(0, 5) == "   9:");
     double seconds = std::atof(shown.substr(5).c_str());

@@ -42,10 +42,13 @@ inline void write_file(const fs::path& path, const std::string& text, bool execu
 }
 
 // A script that writes each of its arguments followed by a zero byte to
-// the file `out` beside it, then exits with `code`.
+// the file `out` beside it, then exits with `code`. The file appears
+// whole (written aside, then renamed): a test that polls for it never
+// reads half of it.
 inline void write_recorder(const fs::path& path, int code = 0) {
     write_file(path,
-               "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$(dirname \"$0\")/out\"\nexit " +
+               "#!/bin/sh\nd=$(dirname \"$0\")\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$d/out.part\"\n"
+               "mv \"$d/out.part\" \"$d/out\"\nexit " +
                    std::to_string(code) + "\n",
                true);
 }
