@@ -9,8 +9,8 @@
 '     ferix run chat.bas 5151 HOST
 '
 ' Each line travels as its text and a line feed. Leaving sends CHR$(4)
-' on a line of its own, so the other side knows; a host then waits for
-' the next partner, and a client whose host has gone becomes the host.
+' on a line of its own, so the other side knows: a host then waits for
+' the next partner; a guest whose host has gone can only leave too.
 
 DEFINT A-Z
 DECLARE SUB add_line (text$)
@@ -22,16 +22,21 @@ DIM SHARED history$(FIRSTROW TO LASTROW), shade(FIRSTROW TO LASTROW)
 DIM SHARED typed$
 
 nl$ = CHR$(10)
-arguments$ = UCASE$(LTRIM$(RTRIM$(COMMAND$)))
-gap = INSTR(arguments$, " ")
-IF gap THEN
-    port$ = LEFT$(arguments$, gap - 1)
-    wanted$ = LTRIM$(MID$(arguments$, gap + 1))
-ELSE
-    port$ = arguments$
-    wanted$ = ""
-END IF
-IF VAL(port$) < 1 OR VAL(port$) > 65535 THEN port$ = "5150"
+' The arguments, word by word: a port number, HOST or CLIENT.
+port$ = "5150"
+wanted$ = ""
+arguments$ = UCASE$(COMMAND$) + " "
+DO WHILE LTRIM$(arguments$) <> ""
+    arguments$ = LTRIM$(arguments$)
+    gap = INSTR(arguments$, " ")
+    word$ = LEFT$(arguments$, gap - 1)
+    arguments$ = MID$(arguments$, gap + 1)
+    IF word$ = "HOST" OR word$ = "CLIENT" THEN
+        wanted$ = word$
+    ELSEIF VAL(word$) >= 1 AND VAL(word$) <= 65535 THEN
+        port$ = LTRIM$(STR$(INT(VAL(word$))))
+    END IF
+LOOP
 
 ' The screen: a title bar, the conversation, a rule, the line being
 ' typed and a status row.
@@ -112,7 +117,14 @@ DO
         IF message$ = CHR$(4) THEN
             add_line "*** Your partner has left."
             CLOSE #link&
-            GOTO findpartner
+            ' A host takes the next partner. A guest stays put: its host's
+            ' port stays taken until that program has ended.
+            IF role$ = "host" THEN GOTO findpartner
+            status "Esc leaves."
+            DO
+                LIMIT_RATE 10
+            LOOP UNTIL INKEY$ = CHR$(27)
+            END
         END IF
         add_line "Partner: " + message$
         newline = INSTR(inbox$, nl$)
