@@ -631,7 +631,8 @@ bool Emitter::is_builtin(const Expr& e) {
         "SIN", "COS", "TAN", "ATN", "EXP", "LOG", "RND", "CINT", "CLNG", "CSNG", "CDBL", "ERR", "ERL",
         "READ_KEY_HIT", "COMMAND$", "LBOUND", "UBOUND", "PEEK", "DATE$", "TIME$", "ENVIRON$", "SHELL", "INP",
         "OPENCLIENT", "OPENHOST", "OPENCONNECTION", "CONNECTIONADDRESS$",
-        "EOF", "LOF", "LOC", "SEEK", "FREEFILE"};
+        "EOF", "LOF", "LOC", "SEEK", "FREEFILE",
+        "MKI$", "MKL$", "MKS$", "MKD$", "CVI", "CVL", "CVS", "CVD"};
     std::string n = e.text + (e.suffix == '$' ? "$" : "");
     return NAMES.count(n) != 0;
 }
@@ -1457,7 +1458,7 @@ void Emitter::builtin_statement(const Stmt& s) {
 }
 
 // ---- Files: the statements on file numbers and the file system, and EOF,
-// LOF, LOC, SEEK and FREEFILE. File numbers are LONG; positions, record
+// LOF, LOC, SEEK, FREEFILE and the record conversions (MKI$, CVI, ...). File numbers are LONG; positions, record
 // numbers and lengths go to the runtime as 64-bit values.
 // A fixed-length string's place is a descriptor made over its storage.
 bool is_fixed_string(const Value& v) { return v.code.rfind("string_new_fixed(", 0) == 0; }
@@ -1469,6 +1470,23 @@ std::string Emitter::wide(const Expr& e) {
 bool Emitter::file_function(const std::string& n, const Expr& e, Value& out) {
     static const std::map<std::string, std::string> NUMBER_FUNCTIONS = {
         {"EOF", "end_of_file"}, {"LOF", "length_of_file"}, {"LOC", "file_location"}, {"SEEK", "seek_position"}};
+    // The numbers of a record as text: MKI$ and CVI, and the like.
+    static const std::map<std::string, std::pair<std::string, Type>> PACK = {
+        {"MKI$", {"pack_int16", Type::Integer}}, {"MKL$", {"pack_int32", Type::Long}},
+        {"MKS$", {"pack_single", Type::Single}}, {"MKD$", {"pack_double", Type::Double}}};
+    static const std::map<std::string, std::pair<std::string, Type>> UNPACK = {
+        {"CVI", {"unpack_int16", Type::Integer}}, {"CVL", {"unpack_int32", Type::Long}},
+        {"CVS", {"unpack_single", Type::Single}}, {"CVD", {"unpack_double", Type::Double}}};
+    if (auto k = PACK.find(n); k != PACK.end()) {
+        if (e.args.size() != 1) fail(e, "wrong number of arguments to " + n);
+        out = {k->second.first + "(" + number_of(*e.args[0], k->second.second) + ")", Type::String};
+        return true;
+    }
+    if (auto k = UNPACK.find(n); k != UNPACK.end()) {
+        if (e.args.size() != 1) fail(e, "wrong number of arguments to " + n);
+        out = {k->second.first + "(" + string_of(*e.args[0]) + ")", k->second.second};
+        return true;
+    }
     if (n == "FREEFILE") {
         if (!e.args.empty()) fail(e, "wrong number of arguments to FREEFILE");
         out = {"free_file_number()", Type::Long};
@@ -1569,8 +1587,11 @@ void Emitter::print_file(const Stmt& s) {
             }
         }
         if (!any) fail(s.line, s.column, "PRINT USING needs a value to format");
-        code += "(void)position; print_to_file(file, output, 0, 0, " + std::string(open_end ? "0" : "1") +
-                "); string_free(format); string_free(output);";
+        // A value that failed leaves the text so far, written without a
+        // line end, and its error pending again.
+        code += "(void)position; const int32_t failed = pending_error.load(); if (failed) pending_error = 0; "
+                "print_to_file(file, output, 0, 0, failed ? 0 : " + std::string(open_end ? "0" : "1") +
+                "); if (failed) raise_error(failed); string_free(format); string_free(output);";
         act(s.line, code);
         return;
     }
@@ -1580,6 +1601,11 @@ void Emitter::print_file(const Stmt& s) {
             if (item.separator == ',') code += "print_to_file(file, empty_string, 0, 1, 0); ";
             continue;
         }
+        // SPC and TAB would otherwise read as arrays used without DIM.
+        const Expr& x = *item.value;
+        if (x.kind == Expr::Name && x.parens && !x.suffix && (x.text == "SPC" || x.text == "TAB") &&
+            !lookup(x.text, 0, x.implicit, true))
+            fail(x, x.text + " in PRINT # is not supported yet");
         Value v = value(*item.value);
         bool zone = i + 1 < s.items.size() && s.items[i + 1].separator == ',';
         bool line = i + 1 == s.items.size();

@@ -125,8 +125,9 @@ struct Lexer {
                 for (auto& ch : word) ch = char(std::toupper((unsigned char)ch));
                 char suffix = 0;
                 if (i < s.size() && suffix_char(s[i])) suffix = s[i++];
-                // PRINT#1 and INPUT#1: the '#' is the file number's mark.
-                if (suffix == '#' && (word == "PRINT" || word == "INPUT")) suffix = 0, --i;
+                // PRINT#1, INPUT#1, AS#1: after a keyword, '#' is the mark
+                // of a file number.
+                if (suffix == '#' && is_keyword(word)) suffix = 0, --i;
                 if (word == "REM" && !suffix) {
                     skip_to_line_end();
                 } else if (!suffix && is_keyword(word)) {

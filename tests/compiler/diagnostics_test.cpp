@@ -82,6 +82,7 @@ const Case CASES[] = {
     {"SEEK #1\n", "t.bas:1:8: error: expected ',' but found end of line\n"},
     {"NAME \"a\" \"b\"\n", "t.bas:1:10: error: expected AS but found string\n"},
     {"KILL\n", "t.bas:1:5: error: expected expression but found end of line\n"},
+    {"PRINT #1, \"a\"; TAB(10); 1\n", "t.bas:1:16: error: TAB in PRINT # is not supported yet\n"},
     {"x = EOF(1, 2)\n", "t.bas:1:5: error: wrong number of arguments to EOF\n"},
     {"x = LOF\n", "t.bas:1:5: error: wrong number of arguments to LOF\n"},
     {"EOF(1) = 2\n", "t.bas:1:1: error: 'EOF' is a function and cannot be assigned\n"},

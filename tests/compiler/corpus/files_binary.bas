@@ -33,14 +33,15 @@ GET #1, 20, g
 GET #1, , r
 PRINT g; r.tag; r.value; SEEK(1)
 u$ = " "
-GET #1, 2, u$
+GET#1, 2, u$
 PRINT ASC(u$)
 
-' Reading past the end fills with zero bytes; writing past it extends.
+' Reading past the end fills with zero bytes; writing past it extends
+' (the '#' may touch GET and PUT).
 k& = 99
 GET #1, 27, k&
 PRINT k&; EOF(1)
-PUT #1, 41, i%
+PUT#1, 41, i%
 PRINT LOF(1); SEEK(1)
 CLOSE #1
 END

@@ -58,6 +58,17 @@ INPUT #1, s!
 INPUT #1, j%: INPUT #1, k%: INPUT #1, h%: INPUT #1, d#: INPUT #1, l&
 PRINT i%; s!; j%; k%; h%; d#; l&
 CLOSE
+
+' PRINT # USING: a value its field cannot take (error 13) leaves the
+' text placed so far in the file, without a line end.
+OPEN "u.txt" FOR OUTPUT AS #1
+PRINT #1, USING "##"; 7; "x"
+PRINT #1, "end"
+CLOSE #1
+OPEN "u.txt" FOR INPUT AS #1
+LINE INPUT #1, l$
+PRINT "["; l$; "]"
+CLOSE
 END
 
 handler:
@@ -68,3 +79,4 @@ RESUME NEXT
 '>  50  6  0  63  5  63  54  52  52
 '>  53  53  75  76  76  76
 '>  6  6  0  0  2  4 -1  123456789012  70000
+'>  13 [ 7end]

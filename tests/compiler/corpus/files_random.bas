@@ -63,6 +63,17 @@ PUT #4, 2, p
 GET #4, 2, q
 PRINT "["; q.nm; "]"; q.age; LOF(4); SEEK(4)
 CLOSE #4
+
+' Numbers in fields: MKI$, MKL$, MKS$ and MKD$ make their bytes, CVI,
+' CVL, CVS and CVD read them back.
+OPEN "n.dat" FOR RANDOM AS #5 LEN = 18
+FIELD #5, 2 AS i$, 4 AS l$, 4 AS s$, 8 AS d$
+LSET i$ = MKI$(-300): LSET l$ = MKL$(70000): LSET s$ = MKS$(1.5): LSET d$ = MKD$(2.25)
+PUT #5, 1
+LSET i$ = "": LSET d$ = ""
+GET #5, 1
+PRINT CVI(i$); CVL(l$); CVS(s$); CVD(d$); ASC(MID$(l$, 3, 1)); LOF(5)
+CLOSE #5
 END
 '>  4  6  0
 '>  20  3  3
@@ -76,3 +87,4 @@ END
 '> [ZZ  ] 0  35
 '>  128
 '> [Ann     ] 30  20  3
+'> -300  70000  1.5  2.25  1  18

@@ -61,6 +61,17 @@ CLOSE
 OPEN "long.txt" FOR OUTPUT AS #1
 PRINT LOF(1); SEEK(1)
 CLOSE
+
+' The '#' may touch the keyword.
+OPEN "t.txt" FOR OUTPUT AS #1
+PRINT#1, "tight"; 5
+WRITE#1, "w"
+CLOSE#1
+OPEN "t.txt" FOR INPUT AS#1
+LINE INPUT#1, a$
+INPUT#1, b$
+PRINT a$; b$; EOF(1)
+CLOSE
 END
 '> free 1
 '> [AB            C]
@@ -72,3 +83,4 @@ END
 '> last-1
 '>  3  300  2
 '>  0  1
+'> tight 5 w-1
