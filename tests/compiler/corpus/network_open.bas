@@ -3,6 +3,9 @@
 ' is found by trying ports, and its address names its port; a client's
 ' number is no host's (error 258).
 ON ERROR GOTO trouble
+' No address server is asked, whatever the environment says: the address
+' is then 127.0.0.1 at once.
+ENVIRON "FERIX_ADDRESS_SERVER="
 PRINT OPENCLIENT("TCP/IP:1:127.0.0.1"); OPENCLIENT("tcp/ip:70000:127.0.0.1"); OPENHOST("TCP/IP:70000")
 c& = OPENCLIENT("TCP/IP:80")
 c& = OPENCLIENT(" TCP/IP:80:127.0.0.1")
