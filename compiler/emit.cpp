@@ -621,6 +621,10 @@ private:
         }
     }
 
+    // Network functions and the SHELL forms (their block is below).
+    bool network_function(const std::string& n, const Expr& e, Value& out);
+    Value shell_function_call(const Expr& e);
+    void shell_statement(const Stmt& s);
     void declare_procedures();
     void emit_procedure(const Procedure& p);
     std::string signature(const Procedure& p, const std::string& name);
@@ -635,6 +639,7 @@ bool Emitter::is_builtin(const Expr& e) {
         "CHR$", "ASC", "STR$", "VAL", "INKEY$", "TIMER", "CSRLIN", "POS", "INT", "FIX", "ABS", "SGN", "SQR",
         "SIN", "COS", "TAN", "ATN", "EXP", "LOG", "RND", "CINT", "CLNG", "CSNG", "CDBL", "ERR", "ERL",
         "READ_KEY_HIT", "COMMAND$", "LBOUND", "UBOUND", "PEEK", "DATE$", "TIME$", "ENVIRON$", "SHELL", "INP",
+        "OPENCLIENT", "OPENHOST", "OPENCONNECTION", "CONNECTIONADDRESS$",
         "EOF", "LOF", "LOC", "SEEK", "FREEFILE",
         "MKI$", "MKL$", "MKS$", "MKD$", "CVI", "CVL", "CVS", "CVD",
         "POINT", "VARPTR$", "PMAP"};
@@ -706,9 +711,8 @@ bool Emitter::builtin(const Expr& e, Value& out) {
         Value v = value(*a[0]);
         if (v.type == Type::String) out = {"basic::environment_named(" + v.code + ")", Type::String};
         else out = {"environment_by_index(" + convert(v, Type::Long, *a[0]).code + ")", Type::String};
-    } else if (n == "SHELL") {
-        arity(1, 1);
-        out = {"basic::checked<int32_t>(shell_function(" + str(0) + "))", Type::Long};
+    } else if (n == "SHELL") out = shell_function_call(e);
+    else if (network_function(n, e, out)) {
     } else if (n == "INP") { arity(1, 1); out = {"port_in(" + num(0, Type::Long) + ")", Type::Long}; }
     else if (n == "PEEK") { arity(1, 1); out = {"peek(" + num(0, Type::Long) + ")", Type::Long}; }
     else if (n == "INT" || n == "FIX") {
@@ -1439,11 +1443,7 @@ void Emitter::builtin_statement(const Stmt& s) {
     } else if (w == "VIEW PRINT") {
         if (a.empty()) act(s.line, "set_view_print(0, 0, 0);");
         else act(s.line, "set_view_print(" + number_of(*a[0], Type::Long) + ", " + number_of(*a[1], Type::Long) + ", 1);");
-    } else if (w == "SHELL") {
-        most(1);
-        if (a.empty() || !a[0]) act(s.line, "shell_statement(nullptr, 0);");
-        else act(s.line, "shell_statement(" + string_of(*a[0]) + ", 1);");
-    } else if (w == "ENVIRON") {
+    } else if (w == "SHELL") shell_statement(s); else if (w == "ENVIRON") {
         if (a.size() != 1 || !a[0]) fail(s.line, s.column, "ENVIRON needs a text NAME=value");
         act(s.line, "environment_add(" + string_of(*a[0]) + ");");
     } else if (w == "OUT" || w == "POKE") {
@@ -1957,6 +1957,66 @@ std::string Emitter::signature(const Procedure& p, const std::string& name) {
     return ret + " " + name + "(" + params + ")";
 }
 
+// ---- Network functions and the SHELL forms.
+// OPENCLIENT(spec$), OPENHOST(spec$), OPENCONNECTION(host) and
+// CONNECTIONADDRESS$(host) give the negative numbers that GET, PUT, LOF,
+// EOF and CLOSE take for network streams.
+bool Emitter::network_function(const std::string& n, const Expr& e, Value& out) {
+    const auto& a = e.args;
+    if (n != "OPENCLIENT" && n != "OPENHOST" && n != "OPENCONNECTION" && n != "CONNECTIONADDRESS$") return false;
+    if (a.size() != 1) fail(e, "wrong number of arguments to " + n);
+    if (e.suffix && e.suffix != '$' && e.suffix != '&') fail(e, "type mismatch: " + n + " returns a LONG");
+    if (n == "OPENCLIENT") out = {"open_client(" + string_of(*a[0]) + ")", Type::Long};
+    else if (n == "OPENHOST") out = {"open_host(" + string_of(*a[0]) + ")", Type::Long};
+    else if (n == "OPENCONNECTION") out = {"accept_connection(" + number_of(*a[0], Type::Long) + ")", Type::Long};
+    else out = {"connection_address(" + number_of(*a[0], Type::Long) + ")", Type::String};
+    return true;
+}
+
+// SHELL's options follow the command: SHELL cmd$, HIDE runs it without a
+// window, NOWAIT goes on at once; SHELL , NOWAIT starts an interpreter.
+// Returns the option bits (1 HIDE, 2 NOWAIT) of the arguments after the
+// first.
+int shell_options(const std::vector<ExprP>& a, const std::function<void(const Expr*, const std::string&)>& fail_at) {
+    int options = 0;
+    for (size_t i = 1; i < a.size(); ++i) {
+        const Expr* x = a[i].get();
+        bool word = x && x->kind == Expr::Name && !x->suffix && !x->parens;
+        int bit = word && x->text == "HIDE" ? 1 : word && x->text == "NOWAIT" ? 2 : 0;
+        if (!bit) fail_at(x, "expected HIDE or NOWAIT after the SHELL command");
+        if (options & bit) fail_at(x, x->text + " given twice to SHELL");
+        options |= bit;
+    }
+    return options;
+}
+
+Value Emitter::shell_function_call(const Expr& e) {
+    const auto& a = e.args;
+    // SHELL() without a command: an interactive interpreter until the user leaves it.
+    if (a.empty()) return {"basic::checked<int32_t>(shell_function(nullptr))", Type::Long};
+    int options = shell_options(a, [&](const Expr* x, const std::string& m) { fail(x ? *x : e, m); });
+    if (options & 2) fail(*a[1], "SHELL as a function waits for its command: NOWAIT is for the statement");
+    std::string f = options & 1 ? "shell_function_hidden(" : "shell_function(";
+    return {"basic::checked<int32_t>(" + f + string_of(*a[0]) + "))", Type::Long};
+}
+
+void Emitter::shell_statement(const Stmt& s) {
+    const auto& a = s.exprs;
+    int options = shell_options(a, [&](const Expr* x, const std::string& m) {
+        if (x) fail(*x, m);
+        fail(s.line, s.column, m);
+    });
+    bool given = !a.empty() && a[0];
+    std::string command = given ? string_of(*a[0]) : "nullptr";
+    int32_t command_bit = given ? 2 : 0;
+    switch (options) {
+    case 0: act(s.line, "shell_statement(" + command + ", " + (given ? "1" : "0") + ");"); break;
+    case 1: act(s.line, "shell_statement_hidden(" + command + ", " + std::to_string(command_bit) + ");"); break;
+    case 2: act(s.line, "shell_statement_nowait(" + command + ", " + std::to_string(command_bit) + ");"); break;
+    default: act(s.line, "shell_statement_hidden_nowait(" + command + ", " + std::to_string(command_bit) + ");"); break;
+    }
+}
+
 void Emitter::declare_procedures() {
     for (const auto& p : prog.procedures) {
         if (procedures.count(p.name)) {
@@ -2139,6 +2199,7 @@ std::string Emitter::run() {
       << "#include \"runtime/values/arrays.h\"\n#include \"runtime/values/numbers.h\"\n#include \"runtime/values/numeric.h\"\n"
       << "#include \"runtime/values/string_functions.h\"\n#include \"runtime/window/frame.h\"\n"
       << "#include \"runtime/machine/ports.h\"\n#include \"runtime/system/shell.h\"\n#include \"runtime/system/texts.h\"\n"
+      << "#include \"runtime/network/network.h\"\n"
       << "#include \"runtime/files/files.h\"\n"
       << "#include \"runtime/screen/circle.h\"\n#include \"runtime/screen/draw_string.h\"\n#include \"runtime/screen/graphics.h\"\n"
       << "#include \"runtime/screen/image_block.h\"\n#include \"runtime/screen/paint.h\"\n#include \"runtime/screen/translated_graphics.h\"\n"

@@ -110,6 +110,13 @@ const Case CASES[] = {
     {"TYPE p\n  x AS INTEGER\nEND TYPE\nDIM r AS p\nd$ = VARPTR$(r)\n",
      "t.bas:5:14: error: VARPTR$ of a record or a fixed-length string is not supported\n"},
     {"x = 1\nnothing\n", "t.bas:2:1: error: expected '=' after NOTHING (or a SUB of that name)\n"},
+    // Network functions and the SHELL options.
+    {"c = OPENCLIENT(\"TCP/IP:1:h\", 2)\n", "t.bas:1:5: error: wrong number of arguments to OPENCLIENT\n"},
+    {"h = OPENHOST(80)\n", "t.bas:1:14: error: type mismatch: INTEGER where a STRING is needed\n"},
+    {"a$ = CONNECTIONADDRESS$(\"h\")\n", "t.bas:1:25: error: type mismatch: STRING where a number is needed\n"},
+    {"x = SHELL(\"ls\", NOWAIT)\n", "t.bas:1:17: error: SHELL as a function waits for its command: NOWAIT is for the statement\n"},
+    {"SHELL \"ls\", LOUD\n", "t.bas:1:13: error: expected HIDE or NOWAIT after the SHELL command\n"},
+    {"SHELL \"ls\", HIDE, HIDE\n", "t.bas:1:19: error: HIDE given twice to SHELL\n"},
 };
 
 TEST(CompilerDiagnostics, EachMalformedProgramGivesItsPlaceAndMessage) {
