@@ -93,16 +93,13 @@ int32_t input_file(int32_t n) {
 
 // Result 0 number, 1 too long, 2 end of file first, 3 error raised.
 int32_t scan_number(int32_t index, ScannedNumber& number) {
-    number.count = 0;
-    number.exponent = 0;
-    number.negative = false;
-    number.radix = 0;
+    scanned_clear(number);
     int32_t b;
     do b = read_byte(index);
     while (b == ' ');
     if (b == END_OF_DATA) return 2;
     if (b == READ_FAILED) return 3;
-    bool too_long = false;
+    NumberScan scan;
     if (b == '&') {
         b = read_byte(index);
         int radix = (b == 'H' || b == 'h') ? 1 : (b == 'O' || b == 'o') ? 2 : 0;
@@ -112,66 +109,18 @@ int32_t scan_number(int32_t index, ScannedNumber& number) {
                 bool digit = radix == 1 ? (b >= '0' && b <= '9') || ((b | 32) >= 'a' && (b | 32) <= 'f')
                                         : b >= '0' && b <= '7';
                 if (!digit) break;
-                if (!scanned_add_digit(number, char(b))) too_long = true;
+                if (!scanned_add_digit(number, char(b))) scan.too_long = true;
                 number.radix = uint8_t(radix);
             }
         }
     } else {
-        enum { START, INTEGER, FRACTION, LETTER, EXPONENT } state = START;
-        bool point = false, letter = false, exponent_negative = false;
-        int64_t exponent = 0;
-        int exponent_digits = 0;
-        for (;; b = read_byte(index)) {
-            if (b == '-' || b == '+') {
-                if (state == START) {
-                    number.negative = b == '-';
-                    state = INTEGER;
-                } else if (state == LETTER) {
-                    exponent_negative = b == '-';
-                    state = EXPONENT;
-                } else {
-                    break;
-                }
-            } else if (b >= '0' && b <= '9') {
-                if (state == START || state == INTEGER) {
-                    state = INTEGER;
-                    if (number.count || b != '0') {
-                        if (!scanned_add_digit(number, char(b))) too_long = true;
-                        else if (number.count > 1) ++number.exponent;
-                    }
-                } else if (state == FRACTION) {
-                    if (!number.count && b == '0') --number.exponent;
-                    else if (!scanned_add_digit(number, char(b))) too_long = true;
-                } else {
-                    state = EXPONENT;
-                    if (exponent_digits || b != '0') {
-                        if (exponent_digits == 18) too_long = true;
-                        else exponent = exponent * 10 + (b - '0'), ++exponent_digits;
-                    }
-                }
-            } else if (b == '.') {
-                if (point || letter) break;
-                point = true;
-                if (!number.count) number.exponent = -1;
-                state = FRACTION;
-            } else if (b == 'D' || b == 'E' || b == 'd' || b == 'e') {
-                if (letter) break;
-                letter = true;
-                state = LETTER;
-            } else {
-                break;
-            }
-        }
-        number.exponent += exponent_negative ? -exponent : exponent;
+        while (scan_decimal_byte(scan, number, b)) b = read_byte(index);
     }
     if (b == READ_FAILED) return 3;
-    if (!number.count) {
-        number.exponent = 0;
-        number.negative = false;
-    }
+    scan_finish(scan, number);
     skip_after_number(index, b);
-    if (pending() && !too_long) return 3;
-    return too_long ? 1 : 0;
+    if (pending() && !scan.too_long) return 3;
+    return scan.too_long ? 1 : 0;
 }
 
 // scan_number and its errors: true with a number to convert.
