@@ -140,6 +140,19 @@ bool scan_for_input(int32_t n, ScannedNumber& number) {
     }
 }
 
+// The numeric INPUT #s: a number that does not fit the type is an overflow.
+template <typename T, typename Convert>
+T input_converted(int32_t n, Convert convert) {
+    ScannedNumber number;
+    if (!scan_for_input(n, number)) return 0;
+    T value;
+    if (!convert(number, &value)) {
+        raise_error(6);
+        return 0;
+    }
+    return value;
+}
+
 // Through a constant over the text: the variable takes the bytes in its
 // own room when they fit, without a new string in the pool.
 void assign_bytes(BasicString* variable, const std::string& text) {
@@ -284,37 +297,14 @@ void line_input(int32_t n, BasicString* variable) {
 }
 
 long double input_number(int32_t n, uint32_t type_word) {
-    ScannedNumber number;
-    if (!scan_for_input(n, number)) return 0;
-    long double value;
-    if (!number_for_type(number, type_word, &value)) {
-        raise_error(6);
-        return 0;
-    }
-    return value;
+    return input_converted<long double>(n, [type_word](const ScannedNumber& number, long double* value) {
+        return number_for_type(number, type_word, value);
+    });
 }
 
-int64_t input_integer64(int32_t n) {
-    ScannedNumber number;
-    if (!scan_for_input(n, number)) return 0;
-    int64_t value;
-    if (!number_to_integer64(number, &value)) {
-        raise_error(6);
-        return 0;
-    }
-    return value;
-}
+int64_t input_integer64(int32_t n) { return input_converted<int64_t>(n, number_to_integer64); }
 
-uint64_t input_unsigned64(int32_t n) {
-    ScannedNumber number;
-    if (!scan_for_input(n, number)) return 0;
-    uint64_t value;
-    if (!number_to_unsigned64(number, &value)) {
-        raise_error(6);
-        return 0;
-    }
-    return value;
-}
+uint64_t input_unsigned64(int32_t n) { return input_converted<uint64_t>(n, number_to_unsigned64); }
 
 int32_t end_of_file(int32_t n) {
     if (n < 0) return network_end_of_file(n);

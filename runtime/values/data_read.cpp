@@ -60,6 +60,22 @@ bool read_item(const uint8_t* text, int32_t* position, int32_t length, ScannedNu
     return true;
 }
 
+// The numeric READs: a number that does not fit the type is an overflow,
+// and the position goes back to the item for a READ of it as a string.
+template <typename T, typename Convert>
+T read_converted(const uint8_t* text, int32_t* position, int32_t length, Convert convert) {
+    ScannedNumber n;
+    int32_t start = *position;
+    if (!read_item(text, position, length, n)) return 0;
+    T value;
+    if (!convert(n, &value)) {
+        *position = start;
+        raise_error(6);
+        return 0;
+    }
+    return value;
+}
+
 }  // namespace
 
 void read_string(const uint8_t* text, int32_t* position, int32_t length, BasicString* variable) {
@@ -93,40 +109,16 @@ void read_string(const uint8_t* text, int32_t* position, int32_t length, BasicSt
 }
 
 long double read_number(const uint8_t* text, int32_t* position, int32_t length, uint32_t type_word) {
-    ScannedNumber n;
-    int32_t start = *position;
-    if (!read_item(text, position, length, n)) return 0;
-    long double value;
-    if (!number_for_type(n, type_word, &value)) {
-        *position = start;
-        raise_error(6);
-        return 0;
-    }
-    return value;
+    return read_converted<long double>(text, position, length,
+                                       [type_word](const ScannedNumber& n, long double* value) {
+                                           return number_for_type(n, type_word, value);
+                                       });
 }
 
 int64_t read_integer64(const uint8_t* text, int32_t* position, int32_t length) {
-    ScannedNumber n;
-    int32_t start = *position;
-    if (!read_item(text, position, length, n)) return 0;
-    int64_t value;
-    if (!number_to_integer64(n, &value)) {
-        *position = start;
-        raise_error(6);
-        return 0;
-    }
-    return value;
+    return read_converted<int64_t>(text, position, length, number_to_integer64);
 }
 
 uint64_t read_unsigned64(const uint8_t* text, int32_t* position, int32_t length) {
-    ScannedNumber n;
-    int32_t start = *position;
-    if (!read_item(text, position, length, n)) return 0;
-    uint64_t value;
-    if (!number_to_unsigned64(n, &value)) {
-        *position = start;
-        raise_error(6);
-        return 0;
-    }
-    return value;
+    return read_converted<uint64_t>(text, position, length, number_to_unsigned64);
 }
