@@ -72,13 +72,17 @@ void skip_after_number(int32_t index, int32_t b) {
     }
 }
 
+// The record index of an open file number, or -1 after error 52.
+int32_t open_index(int32_t n) {
+    int32_t index = file_number_record(n);
+    if (index < 0) raise_error(52);
+    return index;
+}
+
 // The checks of every INPUT operation: the record index, or -1.
 int32_t input_file(int32_t n) {
-    int32_t index = file_number_record(n);
-    if (index < 0) {
-        raise_error(52);
-        return -1;
-    }
+    int32_t index = open_index(n);
+    if (index < 0) return -1;
     const FileRecord& r = file_record(index);
     if (r.mode != FILE_INPUT) {
         raise_error(54);
@@ -165,11 +169,8 @@ std::string scratch;
 
 void print_to_file(int32_t n, const BasicString* text, int32_t space, int32_t zone, int32_t line) {
     if (pending() || n < 0) return;
-    int32_t index = file_number_record(n);
-    if (index < 0) {
-        raise_error(52);
-        return;
-    }
+    int32_t index = open_index(n);
+    if (index < 0) return;
     FileRecord& r = file_record(index);
     if (r.mode != FILE_OUTPUT) {
         raise_error(54);
@@ -308,11 +309,8 @@ uint64_t input_unsigned64(int32_t n) { return input_converted<uint64_t>(n, numbe
 
 int32_t end_of_file(int32_t n) {
     if (n < 0) return network_end_of_file(n);
-    int32_t index = file_number_record(n);
-    if (index < 0) {
-        raise_error(52);
-        return 0;
-    }
+    int32_t index = open_index(n);
+    if (index < 0) return 0;
     FileRecord& r = file_record(index);
     if (r.mode == FILE_INPUT) {
         // The size is asked for only when the position has reached the one
@@ -328,11 +326,8 @@ int32_t end_of_file(int32_t n) {
 
 int64_t length_of_file(int32_t n) {
     if (n < 0) return network_length(n);
-    int32_t index = file_number_record(n);
-    if (index < 0) {
-        raise_error(52);
-        return 0;
-    }
+    int32_t index = open_index(n);
+    if (index < 0) return 0;
     int64_t size = file_size(index);
     if (size < 0) {
         raise_transfer_error(size);
@@ -342,11 +337,8 @@ int64_t length_of_file(int32_t n) {
 }
 
 int64_t file_location(int32_t n) {
-    int32_t index = file_number_record(n);
-    if (index < 0) {
-        raise_error(52);
-        return 0;
-    }
+    int32_t index = open_index(n);
+    if (index < 0) return 0;
     const FileRecord& r = file_record(index);
     if (r.mode == FILE_RANDOM) return int64_t(r.position / r.record_length + 1);
     if (r.mode == FILE_BINARY) return int64_t(r.position);
@@ -354,11 +346,8 @@ int64_t file_location(int32_t n) {
 }
 
 int64_t seek_position(int32_t n) {
-    int32_t index = file_number_record(n);
-    if (index < 0) {
-        raise_error(52);
-        return 0;
-    }
+    int32_t index = open_index(n);
+    if (index < 0) return 0;
     const FileRecord& r = file_record(index);
     if (r.mode == FILE_RANDOM) return int64_t(r.position / r.record_length + 1);
     return int64_t(r.position + 1);
@@ -366,11 +355,8 @@ int64_t seek_position(int32_t n) {
 
 void seek_to(int32_t n, int64_t p) {
     if (pending()) return;
-    int32_t index = file_number_record(n);
-    if (index < 0) {
-        raise_error(52);
-        return;
-    }
+    int32_t index = open_index(n);
+    if (index < 0) return;
     const FileRecord& r = file_record(index);
     if (p < 1) {
         raise_error(63);
