@@ -72,16 +72,9 @@ void skip_after_number(int32_t index, int32_t b) {
     }
 }
 
-// The record index of an open file number, or -1 after error 52.
-int32_t open_index(int32_t n) {
-    int32_t index = file_number_record(n);
-    if (index < 0) raise_error(52);
-    return index;
-}
-
 // The checks of every INPUT operation: the record index, or -1.
 int32_t input_file(int32_t n) {
-    int32_t index = open_index(n);
+    int32_t index = open_file_index(n);
     if (index < 0) return -1;
     const FileRecord& r = file_record(index);
     if (r.mode != FILE_INPUT) {
@@ -169,7 +162,7 @@ std::string scratch;
 
 void print_to_file(int32_t n, const BasicString* text, int32_t space, int32_t zone, int32_t line) {
     if (pending() || n < 0) return;
-    int32_t index = open_index(n);
+    int32_t index = open_file_index(n);
     if (index < 0) return;
     FileRecord& r = file_record(index);
     if (r.mode != FILE_OUTPUT) {
@@ -309,7 +302,7 @@ uint64_t input_unsigned64(int32_t n) { return input_converted<uint64_t>(n, numbe
 
 int32_t end_of_file(int32_t n) {
     if (n < 0) return network_end_of_file(n);
-    int32_t index = open_index(n);
+    int32_t index = open_file_index(n);
     if (index < 0) return 0;
     FileRecord& r = file_record(index);
     if (r.mode == FILE_INPUT) {
@@ -326,7 +319,7 @@ int32_t end_of_file(int32_t n) {
 
 int64_t length_of_file(int32_t n) {
     if (n < 0) return network_length(n);
-    int32_t index = open_index(n);
+    int32_t index = open_file_index(n);
     if (index < 0) return 0;
     int64_t size = file_size(index);
     if (size < 0) {
@@ -337,7 +330,7 @@ int64_t length_of_file(int32_t n) {
 }
 
 int64_t file_location(int32_t n) {
-    int32_t index = open_index(n);
+    int32_t index = open_file_index(n);
     if (index < 0) return 0;
     const FileRecord& r = file_record(index);
     if (r.mode == FILE_RANDOM) return int64_t(r.position / r.record_length + 1);
@@ -346,7 +339,7 @@ int64_t file_location(int32_t n) {
 }
 
 int64_t seek_position(int32_t n) {
-    int32_t index = open_index(n);
+    int32_t index = open_file_index(n);
     if (index < 0) return 0;
     const FileRecord& r = file_record(index);
     if (r.mode == FILE_RANDOM) return int64_t(r.position / r.record_length + 1);
@@ -355,7 +348,7 @@ int64_t seek_position(int32_t n) {
 
 void seek_to(int32_t n, int64_t p) {
     if (pending()) return;
-    int32_t index = open_index(n);
+    int32_t index = open_file_index(n);
     if (index < 0) return;
     const FileRecord& r = file_record(index);
     if (p < 1) {
