@@ -148,6 +148,27 @@ PlatformPathError path_error(int e) {
     }
 }
 
+// Moves count bytes in pieces of at most 1 GiB, each through one call of
+// step (the bytes done, the piece's size), until they are done or step
+// reaches the end; the bytes moved, or -1 with the error.
+template <typename Step>
+int64_t transfer_all(uint64_t count, bool writing, int32_t* error, Step step) {
+    uint64_t done = 0;
+    while (done < count) {
+        uint64_t piece = count - done;
+        if (piece > (uint64_t(1) << 30)) piece = uint64_t(1) << 30;
+        ssize_t n = step(done, piece);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            *error = map_errno(errno, nullptr, writing);
+            return -1;
+        }
+        if (n == 0) break;
+        done += uint64_t(n);
+    }
+    return int64_t(done);
+}
+
 }  // namespace
 
 int64_t platform_file_open(const char* name, uint32_t* access, uint32_t deny, int32_t kind,
@@ -199,38 +220,16 @@ void platform_file_close(int64_t handle) { close(int(handle)); }
 
 int64_t platform_file_read(int64_t handle, uint64_t offset, void* buffer, uint64_t count,
                            int32_t* error) {
-    uint64_t done = 0;
-    while (done < count) {
-        uint64_t piece = count - done;
-        if (piece > (uint64_t(1) << 30)) piece = uint64_t(1) << 30;
-        ssize_t n = pread(int(handle), static_cast<char*>(buffer) + done, piece, off_t(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            *error = map_errno(errno, nullptr, false);
-            return -1;
-        }
-        if (n == 0) break;
-        done += uint64_t(n);
-    }
-    return int64_t(done);
+    return transfer_all(count, false, error, [&](uint64_t done, uint64_t piece) {
+        return pread(int(handle), static_cast<char*>(buffer) + done, piece, off_t(offset + done));
+    });
 }
 
 int64_t platform_file_write(int64_t handle, uint64_t offset, const void* data, uint64_t count,
                             int32_t* error) {
-    uint64_t done = 0;
-    while (done < count) {
-        uint64_t piece = count - done;
-        if (piece > (uint64_t(1) << 30)) piece = uint64_t(1) << 30;
-        ssize_t n = pwrite(int(handle), static_cast<const char*>(data) + done, piece, off_t(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            *error = map_errno(errno, nullptr, true);
-            return -1;
-        }
-        if (n == 0) break;
-        done += uint64_t(n);
-    }
-    return int64_t(done);
+    return transfer_all(count, true, error, [&](uint64_t done, uint64_t piece) {
+        return pwrite(int(handle), static_cast<const char*>(data) + done, piece, off_t(offset + done));
+    });
 }
 
 int64_t platform_file_size(int64_t handle, int32_t* error) {

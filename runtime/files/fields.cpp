@@ -43,11 +43,8 @@ int32_t field_file(int32_t n) {
         raise_error(54);
         return -1;
     }
-    int32_t index = file_number_record(n);
-    if (index < 0) {
-        raise_error(52);
-        return -1;
-    }
+    int32_t index = open_file_index(n);
+    if (index < 0) return -1;
     if (file_record(index).mode != FILE_RANDOM) {
         raise_error(54);
         return -1;
@@ -57,11 +54,8 @@ int32_t field_file(int32_t n) {
 
 // Checks of every GET and PUT of variables and strings: the record index or -1.
 int32_t transfer_file(int32_t n, bool writing) {
-    int32_t index = file_number_record(n);
-    if (index < 0) {
-        raise_error(52);
-        return -1;
-    }
+    int32_t index = open_file_index(n);
+    if (index < 0) return -1;
     const FileRecord& r = file_record(index);
     if (r.mode != FILE_RANDOM && r.mode != FILE_BINARY) {
         raise_error(54);
@@ -348,11 +342,8 @@ void get_string(int32_t n, int64_t p, int32_t given, BasicString* s) {
 
 void get_bytes(int32_t n, int64_t offset, void* data, int64_t count) {
     if (pending()) return;
-    int32_t index = file_number_record(n);
-    if (index < 0) {
-        raise_error(52);
-        return;
-    }
+    int32_t index = open_file_index(n);
+    if (index < 0) return;
     if (!file_record(index).can_read) {
         raise_error(75);
         return;
@@ -363,11 +354,8 @@ void get_bytes(int32_t n, int64_t offset, void* data, int64_t count) {
 
 void put_bytes(int32_t n, int64_t offset, const void* data, int64_t count) {
     if (pending()) return;
-    int32_t index = file_number_record(n);
-    if (index < 0) {
-        raise_error(52);
-        return;
-    }
+    int32_t index = open_file_index(n);
+    if (index < 0) return;
     if (!file_record(index).can_write) {
         raise_error(75);
         return;

@@ -462,6 +462,12 @@ void flush_all_files() {
         if (records[i].is_open) flush_record(int32_t(i));
 }
 
+int32_t open_file_index(int32_t n) {
+    int32_t index = file_number_record(n);
+    if (index < 0) raise_error(52);
+    return index;
+}
+
 void raise_transfer_error(int64_t result) {
     switch (result) {
     case FILE_NOT_OPEN: raise_error(258); break;

@@ -84,3 +84,6 @@ bool host_file_name(const BasicString* name, std::string* out);
 
 // Raises the BASIC error for a failed transfer's result code.
 void raise_transfer_error(int64_t result);
+// The record index of an open file number, or -1 after error 52 "Bad file
+// name or number".
+int32_t open_file_index(int32_t n);

@@ -28,11 +28,8 @@ void raise_open_error(int64_t result) {
 
 void lock_or_unlock(int32_t n, int64_t start, int64_t end, uint32_t flags, bool lock) {
     if (pending()) return;
-    int32_t index = file_number_record(n);
-    if (index < 0) {
-        raise_error(52);
-        return;
-    }
+    int32_t index = open_file_index(n);
+    if (index < 0) return;
     FileRecord& r = file_record(index);
     int64_t first = -1, last = -1;
     if (r.mode == FILE_RANDOM || r.mode == FILE_BINARY) {

@@ -74,11 +74,8 @@ void skip_after_number(int32_t index, int32_t b) {
 
 // The checks of every INPUT operation: the record index, or -1.
 int32_t input_file(int32_t n) {
-    int32_t index = file_number_record(n);
-    if (index < 0) {
-        raise_error(52);
-        return -1;
-    }
+    int32_t index = open_file_index(n);
+    if (index < 0) return -1;
     const FileRecord& r = file_record(index);
     if (r.mode != FILE_INPUT) {
         raise_error(54);
@@ -93,16 +90,13 @@ int32_t input_file(int32_t n) {
 
 // Result 0 number, 1 too long, 2 end of file first, 3 error raised.
 int32_t scan_number(int32_t index, ScannedNumber& number) {
-    number.count = 0;
-    number.exponent = 0;
-    number.negative = false;
-    number.radix = 0;
+    scanned_clear(number);
     int32_t b;
     do b = read_byte(index);
     while (b == ' ');
     if (b == END_OF_DATA) return 2;
     if (b == READ_FAILED) return 3;
-    bool too_long = false;
+    NumberScan scan;
     if (b == '&') {
         b = read_byte(index);
         int radix = (b == 'H' || b == 'h') ? 1 : (b == 'O' || b == 'o') ? 2 : 0;
@@ -112,66 +106,18 @@ int32_t scan_number(int32_t index, ScannedNumber& number) {
                 bool digit = radix == 1 ? (b >= '0' && b <= '9') || ((b | 32) >= 'a' && (b | 32) <= 'f')
                                         : b >= '0' && b <= '7';
                 if (!digit) break;
-                if (!scanned_add_digit(number, char(b))) too_long = true;
+                if (!scanned_add_digit(number, char(b))) scan.too_long = true;
                 number.radix = uint8_t(radix);
             }
         }
     } else {
-        enum { START, INTEGER, FRACTION, LETTER, EXPONENT } state = START;
-        bool point = false, letter = false, exponent_negative = false;
-        int64_t exponent = 0;
-        int exponent_digits = 0;
-        for (;; b = read_byte(index)) {
-            if (b == '-' || b == '+') {
-                if (state == START) {
-                    number.negative = b == '-';
-                    state = INTEGER;
-                } else if (state == LETTER) {
-                    exponent_negative = b == '-';
-                    state = EXPONENT;
-                } else {
-                    break;
-                }
-            } else if (b >= '0' && b <= '9') {
-                if (state == START || state == INTEGER) {
-                    state = INTEGER;
-                    if (number.count || b != '0') {
-                        if (!scanned_add_digit(number, char(b))) too_long = true;
-                        else if (number.count > 1) ++number.exponent;
-                    }
-                } else if (state == FRACTION) {
-                    if (!number.count && b == '0') --number.exponent;
-                    else if (!scanned_add_digit(number, char(b))) too_long = true;
-                } else {
-                    state = EXPONENT;
-                    if (exponent_digits || b != '0') {
-                        if (exponent_digits == 18) too_long = true;
-                        else exponent = exponent * 10 + (b - '0'), ++exponent_digits;
-                    }
-                }
-            } else if (b == '.') {
-                if (point || letter) break;
-                point = true;
-                if (!number.count) number.exponent = -1;
-                state = FRACTION;
-            } else if (b == 'D' || b == 'E' || b == 'd' || b == 'e') {
-                if (letter) break;
-                letter = true;
-                state = LETTER;
-            } else {
-                break;
-            }
-        }
-        number.exponent += exponent_negative ? -exponent : exponent;
+        while (scan_decimal_byte(scan, number, b)) b = read_byte(index);
     }
     if (b == READ_FAILED) return 3;
-    if (!number.count) {
-        number.exponent = 0;
-        number.negative = false;
-    }
+    scan_finish(scan, number);
     skip_after_number(index, b);
-    if (pending() && !too_long) return 3;
-    return too_long ? 1 : 0;
+    if (pending() && !scan.too_long) return 3;
+    return scan.too_long ? 1 : 0;
 }
 
 // scan_number and its errors: true with a number to convert.
@@ -191,6 +137,19 @@ bool scan_for_input(int32_t n, ScannedNumber& number) {
     }
 }
 
+// The numeric INPUT #s: a number that does not fit the type is an overflow.
+template <typename T, typename Convert>
+T input_converted(int32_t n, Convert convert) {
+    ScannedNumber number;
+    if (!scan_for_input(n, number)) return 0;
+    T value;
+    if (!convert(number, &value)) {
+        raise_error(6);
+        return 0;
+    }
+    return value;
+}
+
 // Through a constant over the text: the variable takes the bytes in its
 // own room when they fit, without a new string in the pool.
 void assign_bytes(BasicString* variable, const std::string& text) {
@@ -203,11 +162,8 @@ std::string scratch;
 
 void print_to_file(int32_t n, const BasicString* text, int32_t space, int32_t zone, int32_t line) {
     if (pending() || n < 0) return;
-    int32_t index = file_number_record(n);
-    if (index < 0) {
-        raise_error(52);
-        return;
-    }
+    int32_t index = open_file_index(n);
+    if (index < 0) return;
     FileRecord& r = file_record(index);
     if (r.mode != FILE_OUTPUT) {
         raise_error(54);
@@ -335,45 +291,19 @@ void line_input(int32_t n, BasicString* variable) {
 }
 
 long double input_number(int32_t n, uint32_t type_word) {
-    ScannedNumber number;
-    if (!scan_for_input(n, number)) return 0;
-    long double value;
-    if (!number_for_type(number, type_word, &value)) {
-        raise_error(6);
-        return 0;
-    }
-    return value;
+    return input_converted<long double>(n, [type_word](const ScannedNumber& number, long double* value) {
+        return number_for_type(number, type_word, value);
+    });
 }
 
-int64_t input_integer64(int32_t n) {
-    ScannedNumber number;
-    if (!scan_for_input(n, number)) return 0;
-    int64_t value;
-    if (!number_to_integer64(number, &value)) {
-        raise_error(6);
-        return 0;
-    }
-    return value;
-}
+int64_t input_integer64(int32_t n) { return input_converted<int64_t>(n, number_to_integer64); }
 
-uint64_t input_unsigned64(int32_t n) {
-    ScannedNumber number;
-    if (!scan_for_input(n, number)) return 0;
-    uint64_t value;
-    if (!number_to_unsigned64(number, &value)) {
-        raise_error(6);
-        return 0;
-    }
-    return value;
-}
+uint64_t input_unsigned64(int32_t n) { return input_converted<uint64_t>(n, number_to_unsigned64); }
 
 int32_t end_of_file(int32_t n) {
     if (n < 0) return network_end_of_file(n);
-    int32_t index = file_number_record(n);
-    if (index < 0) {
-        raise_error(52);
-        return 0;
-    }
+    int32_t index = open_file_index(n);
+    if (index < 0) return 0;
     FileRecord& r = file_record(index);
     if (r.mode == FILE_INPUT) {
         // The size is asked for only when the position has reached the one
@@ -389,11 +319,8 @@ int32_t end_of_file(int32_t n) {
 
 int64_t length_of_file(int32_t n) {
     if (n < 0) return network_length(n);
-    int32_t index = file_number_record(n);
-    if (index < 0) {
-        raise_error(52);
-        return 0;
-    }
+    int32_t index = open_file_index(n);
+    if (index < 0) return 0;
     int64_t size = file_size(index);
     if (size < 0) {
         raise_transfer_error(size);
@@ -403,11 +330,8 @@ int64_t length_of_file(int32_t n) {
 }
 
 int64_t file_location(int32_t n) {
-    int32_t index = file_number_record(n);
-    if (index < 0) {
-        raise_error(52);
-        return 0;
-    }
+    int32_t index = open_file_index(n);
+    if (index < 0) return 0;
     const FileRecord& r = file_record(index);
     if (r.mode == FILE_RANDOM) return int64_t(r.position / r.record_length + 1);
     if (r.mode == FILE_BINARY) return int64_t(r.position);
@@ -415,11 +339,8 @@ int64_t file_location(int32_t n) {
 }
 
 int64_t seek_position(int32_t n) {
-    int32_t index = file_number_record(n);
-    if (index < 0) {
-        raise_error(52);
-        return 0;
-    }
+    int32_t index = open_file_index(n);
+    if (index < 0) return 0;
     const FileRecord& r = file_record(index);
     if (r.mode == FILE_RANDOM) return int64_t(r.position / r.record_length + 1);
     return int64_t(r.position + 1);
@@ -427,11 +348,8 @@ int64_t seek_position(int32_t n) {
 
 void seek_to(int32_t n, int64_t p) {
     if (pending()) return;
-    int32_t index = file_number_record(n);
-    if (index < 0) {
-        raise_error(52);
-        return;
-    }
+    int32_t index = open_file_index(n);
+    if (index < 0) return;
     const FileRecord& r = file_record(index);
     if (p < 1) {
         raise_error(63);

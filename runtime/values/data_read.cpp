@@ -16,12 +16,9 @@ bool hex_digit(uint8_t c) { return (c >= '0' && c <= '9') || ((c | 32) >= 'a' &&
 
 // Scans the item at *at; on a number, *at is past the item and its comma.
 Scan scan_item(const uint8_t* text, int32_t* at, int32_t length, ScannedNumber& n) {
-    n.count = 0;
-    n.exponent = 0;
-    n.negative = false;
-    n.radix = 0;
+    scanned_clear(n);
+    NumberScan scan;
     int32_t i = *at;
-    bool too_long = false;
     auto item_end = [&](int32_t k) { return k >= length || text[k] == ','; };
     if (i < length && text[i] == '&') {
         ++i;
@@ -32,64 +29,16 @@ Scan scan_item(const uint8_t* text, int32_t* at, int32_t length, ScannedNumber& 
             for (; !item_end(i); ++i) {
                 uint8_t c = text[i];
                 if (kind == 'h' ? !hex_digit(c) : !(c >= '0' && c <= '7')) return Scan::syntax;
-                if (!scanned_add_digit(n, char(c))) too_long = true;
+                if (!scanned_add_digit(n, char(c))) scan.too_long = true;
                 n.radix = kind == 'h' ? 1 : 2;
             }
         }
     } else {
-        enum { START, INTEGER, FRACTION, LETTER, EXPONENT } state = START;
-        bool point = false, letter = false, exponent_negative = false;
-        int64_t exponent = 0;
-        int exponent_digits = 0;
-        for (; !item_end(i); ++i) {
-            uint8_t b = text[i];
-            if (b == '-' || b == '+') {
-                if (state == START) {
-                    n.negative = b == '-';
-                    state = INTEGER;
-                } else if (state == LETTER) {
-                    exponent_negative = b == '-';
-                    state = EXPONENT;
-                } else {
-                    return Scan::syntax;
-                }
-            } else if (b >= '0' && b <= '9') {
-                if (state == START || state == INTEGER) {
-                    state = INTEGER;
-                    if (n.count || b != '0') {
-                        if (!scanned_add_digit(n, char(b))) too_long = true;
-                        else if (n.count > 1) ++n.exponent;
-                    }
-                } else if (state == FRACTION) {
-                    if (!n.count && b == '0') --n.exponent;
-                    else if (!scanned_add_digit(n, char(b))) too_long = true;
-                } else {
-                    state = EXPONENT;
-                    if (exponent_digits || b != '0') {
-                        if (exponent_digits == 18) too_long = true;
-                        else exponent = exponent * 10 + (b - '0'), ++exponent_digits;
-                    }
-                }
-            } else if (b == '.') {
-                if (point || letter) return Scan::syntax;
-                point = true;
-                if (!n.count) n.exponent = -1;
-                state = FRACTION;
-            } else if (b == 'D' || b == 'E' || b == 'd' || b == 'e') {
-                if (letter) return Scan::syntax;
-                letter = true;
-                state = LETTER;
-            } else {
-                return Scan::syntax;
-            }
-        }
-        n.exponent += exponent_negative ? -exponent : exponent;
+        for (; !item_end(i); ++i)
+            if (!scan_decimal_byte(scan, n, text[i])) return Scan::syntax;
     }
-    if (!n.count) {
-        n.exponent = 0;
-        n.negative = false;
-    }
-    if (too_long) return Scan::overflow;
+    scan_finish(scan, n);
+    if (scan.too_long) return Scan::overflow;
     *at = i < length ? i + 1 : i;
     return Scan::number;
 }
@@ -109,6 +58,22 @@ bool read_item(const uint8_t* text, int32_t* position, int32_t length, ScannedNu
     }
     *position = at;
     return true;
+}
+
+// The numeric READs: a number that does not fit the type is an overflow,
+// and the position goes back to the item for a READ of it as a string.
+template <typename T, typename Convert>
+T read_converted(const uint8_t* text, int32_t* position, int32_t length, Convert convert) {
+    ScannedNumber n;
+    int32_t start = *position;
+    if (!read_item(text, position, length, n)) return 0;
+    T value;
+    if (!convert(n, &value)) {
+        *position = start;
+        raise_error(6);
+        return 0;
+    }
+    return value;
 }
 
 }  // namespace
@@ -144,40 +109,16 @@ void read_string(const uint8_t* text, int32_t* position, int32_t length, BasicSt
 }
 
 long double read_number(const uint8_t* text, int32_t* position, int32_t length, uint32_t type_word) {
-    ScannedNumber n;
-    int32_t start = *position;
-    if (!read_item(text, position, length, n)) return 0;
-    long double value;
-    if (!number_for_type(n, type_word, &value)) {
-        *position = start;
-        raise_error(6);
-        return 0;
-    }
-    return value;
+    return read_converted<long double>(text, position, length,
+                                       [type_word](const ScannedNumber& n, long double* value) {
+                                           return number_for_type(n, type_word, value);
+                                       });
 }
 
 int64_t read_integer64(const uint8_t* text, int32_t* position, int32_t length) {
-    ScannedNumber n;
-    int32_t start = *position;
-    if (!read_item(text, position, length, n)) return 0;
-    int64_t value;
-    if (!number_to_integer64(n, &value)) {
-        *position = start;
-        raise_error(6);
-        return 0;
-    }
-    return value;
+    return read_converted<int64_t>(text, position, length, number_to_integer64);
 }
 
 uint64_t read_unsigned64(const uint8_t* text, int32_t* position, int32_t length) {
-    ScannedNumber n;
-    int32_t start = *position;
-    if (!read_item(text, position, length, n)) return 0;
-    uint64_t value;
-    if (!number_to_unsigned64(n, &value)) {
-        *position = start;
-        raise_error(6);
-        return 0;
-    }
-    return value;
+    return read_converted<uint64_t>(text, position, length, number_to_unsigned64);
 }

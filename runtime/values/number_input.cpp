@@ -49,6 +49,21 @@ uint64_t integer_part(const ScannedNumber& n, bool* round_up) {
 
 }  // namespace
 
+void scanned_clear(ScannedNumber& n) {
+    n.count = 0;
+    n.exponent = 0;
+    n.negative = false;
+    n.radix = 0;
+}
+
+void scan_finish(const NumberScan& scan, ScannedNumber& n) {
+    n.exponent += scan.exponent_negative ? -scan.exponent : scan.exponent;
+    if (!n.count) {
+        n.exponent = 0;
+        n.negative = false;
+    }
+}
+
 bool number_to_floating(const ScannedNumber& n, long double* value) {
     *value = 0;
     if (n.count == 0) return true;

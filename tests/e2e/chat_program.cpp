@@ -9,25 +9,13 @@
 #include <cstdio>
 #include <string>
 
-#include "runtime/core/program.h"
 #include "runtime/network/network.h"
 #include "runtime/network/network_files.h"
-#include "runtime/screen/text.h"
-#include "runtime/values/basic_string.h"
-#include "runtime/values/statement_tail.h"
 #include "runtime/window/input.h"
 #include "runtime/window/timing.h"
+#include "tests/e2e/program_kit.h"
 
 namespace {
-
-int32_t module_mark = 0;
-
-void statement_end(uint32_t line) { statement_tail(module_mark, line); }
-
-void print(const std::string& text) {
-    start_print_bytes(text.size());
-    print_bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size(), 1);
-}
 
 BasicString* text(const std::string& s) { return string_from_bytes(s.data(), int32_t(s.size())); }
 
@@ -84,13 +72,9 @@ void chat(int32_t stream) {
 }
 
 void main_module(void*) {
-    enter_main_module();
-    module_mark = string_mark();
-    std::string command = command_line_text();
-    size_t blank = command.find(' ');
-    std::string mode = command.substr(0, blank);
-    std::string argument = blank == std::string::npos ? "" : command.substr(blank + 1);
-    int32_t stream = open_stream(mode, argument);
+    start_main_module();
+    CommandWords words = command_words();
+    int32_t stream = open_stream(words.mode, words.argument);
     if (stream) chat(stream);
     end_program();
 }

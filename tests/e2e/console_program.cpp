@@ -8,33 +8,19 @@
 #include <string>
 
 #include "runtime/core/errors.h"
-#include "runtime/core/program.h"
-#include "runtime/values/basic_string.h"
 #include "runtime/values/number_text.h"
-#include "runtime/values/statement_tail.h"
-#include "runtime/screen/text.h"
 #include "runtime/window/input.h"
+#include "tests/e2e/program_kit.h"
 
 namespace {
-
-int32_t module_mark = 0;
-
-void statement_end(uint32_t line) { statement_tail(module_mark, line); }
-
-void print(const std::string& text, int32_t newline) {
-    start_print_bytes(text.size());
-    print_bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size(), newline);
-}
 
 std::string text_of(const BasicString* s) {
     return std::string(reinterpret_cast<const char*>(s->chars), size_t(s->length));
 }
 
 void main_module(void*) {
-    enter_main_module();
-    module_mark = string_mark();
-    std::string command = command_line_text();
-    std::string mode = command.substr(0, command.find(' '));
+    start_main_module();
+    std::string mode = command_words().mode;
     if (mode == "print") {
         print("HELLO", 0);
         print(", WORLD", 1);

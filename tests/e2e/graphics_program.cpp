@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/sleep.h"
-#include "runtime/core/program.h"
 #include "runtime/core/state.h"
 #include "runtime/screen/circle.h"
 #include "runtime/screen/draw_string.h"
@@ -17,27 +15,9 @@
 #include "runtime/screen/image.h"
 #include "runtime/screen/image_block.h"
 #include "runtime/screen/paint.h"
-#include "runtime/values/basic_string.h"
-#include "runtime/values/statement_tail.h"
-#include "runtime/window/frame.h"
+#include "tests/e2e/program_kit.h"
 
 namespace {
-
-int32_t module_mark = 0;
-
-void statement_end(uint32_t line) { statement_tail(module_mark, line); }
-
-bool write_frame(const char* path, const FrameSlot& frame) {
-    FILE* f = std::fopen(path, "wb");
-    if (!f) return false;
-    std::fprintf(f, "P6\n%d %d\n255\n", frame.width, frame.height);
-    for (int32_t i = 0; i < frame.width * frame.height; ++i) {
-        uint32_t c = frame.pixels[i];
-        uint8_t rgb[3] = {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)};
-        std::fwrite(rgb, 1, 3, f);
-    }
-    return std::fclose(f) == 0;
-}
 
 void draw(const std::string& commands) {
     draw_string(reinterpret_cast<const uint8_t*>(commands.data()), int32_t(commands.size()));
@@ -74,33 +54,21 @@ void scene(int32_t mode) {
 }
 
 void main_module(void*) {
-    enter_main_module();
-    module_mark = string_mark();
-    std::string command = command_line_text();
-    size_t blank = command.find(' ');
-    int32_t mode = std::atoi(command.substr(0, blank).c_str());
-    std::string path = blank == std::string::npos ? "" : command.substr(blank + 1);
+    start_main_module();
+    CommandWords words = command_words();
+    int32_t mode = std::atoi(words.mode.c_str());
     scene(mode == 13 ? 13 : 12);
     display_now();
     statement_end(120);
-    int32_t newest = frame_newest.load();
-    while (!frame_ring[newest].shown.load()) {
-        platform_sleep_ms(5);
-        statement_end(130);
-    }
-    platform_sleep_ms(200);  // the swap reaches the server
     // The frame holds the scene: its 16 colours, not a blank page.
-    const FrameSlot& frame = frame_ring[newest];
+    const FrameSlot& frame = shown_frame(130);
     std::vector<uint32_t> colours;
     for (int32_t i = 0; i < frame.width * frame.height && colours.size() < 16; ++i)
         if (std::find(colours.begin(), colours.end(), frame.pixels[i]) == colours.end()) colours.push_back(frame.pixels[i]);
-    bool ok = colours.size() == 16 && write_frame(path.c_str(), frame);
+    bool ok = colours.size() == 16 && write_frame(words.argument.c_str(), frame);
     std::printf(ok && pending_error.load() == 0 ? "dumped\n" : "dump failed\n");
     std::fflush(stdout);
-    for (;;) {
-        platform_sleep_ms(10);
-        statement_end(140);
-    }
+    wait_for_ever(140);
 }
 
 const TranslatedProgram GRAPHICS_PROGRAM = {nullptr, main_module, nullptr};

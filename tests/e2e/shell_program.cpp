@@ -7,25 +7,12 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/sleep.h"
-#include "runtime/core/program.h"
 #include "runtime/machine/ports.h"
-#include "runtime/screen/text.h"
 #include "runtime/system/shell.h"
-#include "runtime/values/basic_string.h"
-#include "runtime/values/statement_tail.h"
 #include "runtime/window/input.h"
+#include "tests/e2e/program_kit.h"
 
 namespace {
-
-int32_t module_mark = 0;
-
-void statement_end(uint32_t line) { statement_tail(module_mark, line); }
-
-void print(const std::string& text) {
-    start_print_bytes(text.size());
-    print_bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size(), 1);
-}
 
 void say(const std::string& text) {
     std::printf("%s\n", text.c_str());
@@ -59,12 +46,9 @@ void shell_then_draw(const std::string& command) {
 }
 
 void main_module(void*) {
-    enter_main_module();
-    module_mark = string_mark();
-    std::string command = command_line_text();
-    std::string mode = command.substr(0, command.find(' '));
-    std::string argument = command.find(' ') == std::string::npos ? "" : command.substr(command.find(' ') + 1);
-    if (mode == "wait") {
+    start_main_module();
+    CommandWords words = command_words();
+    if (words.mode == "wait") {
         print("WAITING");
         statement_end(70);
         port_wait(0x3DA, 16, 0, 0);  // the status port never shows bit 4
@@ -72,7 +56,7 @@ void main_module(void*) {
         say("wait ended");
         end_program();
     }
-    shell_then_draw(argument);
+    shell_then_draw(words.argument);
 }
 
 const TranslatedProgram SHELL_PROGRAM = {nullptr, main_module, nullptr};

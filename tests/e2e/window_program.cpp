@@ -12,28 +12,14 @@
 #include <cstring>
 #include <string>
 
-#include "platform/sleep.h"
 #include "runtime/core/errors.h"
-#include "runtime/core/program.h"
 #include "runtime/core/state.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/palette.h"
-#include "runtime/screen/text.h"
-#include "runtime/values/basic_string.h"
-#include "runtime/values/statement_tail.h"
-#include "runtime/window/frame.h"
 #include "runtime/window/input.h"
+#include "tests/e2e/program_kit.h"
 
 namespace {
-
-int32_t module_mark = 0;  // the main module's string mark
-
-void statement_end(uint32_t line) { statement_tail(module_mark, line); }
-
-void print(const std::string& text, int32_t newline) {
-    start_print_bytes(text.size());
-    print_bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size(), newline);
-}
 
 void show_keys() {
     print("PRESS A KEY", 1);
@@ -49,18 +35,6 @@ void show_keys() {
     }
 }
 
-bool write_frame(const char* path, const FrameSlot& frame) {
-    FILE* f = std::fopen(path, "wb");
-    if (!f) return false;
-    std::fprintf(f, "P6\n%d %d\n255\n", frame.width, frame.height);
-    for (int32_t i = 0; i < frame.width * frame.height; ++i) {
-        uint32_t c = frame.pixels[i];
-        uint8_t rgb[3] = {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)};
-        std::fwrite(rgb, 1, 3, f);
-    }
-    return std::fclose(f) == 0;
-}
-
 void present_frame(const std::string& path) {
     set_screen_mode(12, 0, 0, 0, 0, 1);
     statement_end(20);
@@ -70,19 +44,10 @@ void present_frame(const std::string& path) {
     print("FRAME PICTURE", 1);
     display_now();
     statement_end(30);
-    int32_t newest = frame_newest.load();
-    while (!frame_ring[newest].shown.load()) {
-        platform_sleep_ms(5);
-        statement_end(40);
-    }
-    platform_sleep_ms(200);  // the swap reaches the server
-    bool ok = write_frame(path.c_str(), frame_ring[newest]);
+    bool ok = write_frame(path.c_str(), shown_frame(40));
     std::printf(ok ? "dumped\n" : "dump failed\n");
     std::fflush(stdout);
-    for (;;) {
-        platform_sleep_ms(10);
-        statement_end(50);
-    }
+    wait_for_ever(50);
 }
 
 void repeat_input() {
@@ -99,11 +64,8 @@ void repeat_input() {
 }
 
 void main_module(void*) {
-    enter_main_module();
-    module_mark = string_mark();
-    std::string command = command_line_text();
-    std::string mode = command.substr(0, command.find(' '));
-    std::string argument = command.find(' ') == std::string::npos ? "" : command.substr(command.find(' ') + 1);
+    start_main_module();
+    auto [mode, argument] = command_words();
     if (mode == "frame") present_frame(argument);
     if (mode == "input") repeat_input();
     if (mode == "inkey")

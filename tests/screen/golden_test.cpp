@@ -1,29 +1,13 @@
 // The SCREEN 12 page after printing a fixed block of text, compared as a
 // PNG with the committed reference (see golden/README.md).
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "fixture.h"
+#include "golden.h"
 #include "png.h"
 
 namespace {
-
-std::string golden_path(const char* name) {
-    std::string here = __FILE__;
-    return here.substr(0, here.find_last_of('/')) + "/golden/" + name;
-}
-
-std::vector<uint8_t> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                std::streamsize(bytes.size()));
-}
 
 void print_golden_text() {
     print("Code page 437, 8x16 glyphs on SCREEN 12 (COLOR 7, 0):", 1);

@@ -3,12 +3,11 @@
 // circles, arcs with radius lines, the mode's own ellipse, PAINTed areas
 // and a DRAW figure turned and scaled.
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 
 #include "drawing.h"
+#include "golden.h"
 #include "png.h"
 #include "runtime/screen/circle.h"
 #include "runtime/screen/draw_string.h"
@@ -16,21 +15,6 @@
 #include "runtime/screen/paint.h"
 
 namespace {
-
-std::string golden_path(const std::string& name) {
-    std::string here = __FILE__;
-    return here.substr(0, here.find_last_of('/')) + "/golden/" + name;
-}
-
-std::vector<uint8_t> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                std::streamsize(bytes.size()));
-}
 
 const uint32_t TRUE_COLOURS[] = {0xFFFFFFFF, 0xFFFF5555, 0xFF55FF55, 0xFF5555FF, 0xFFFFFF55,
                                  0xFF55FFFF, 0xFFFF55FF, 0xFFAA5500, 0xFF808080};

@@ -97,40 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 #ifndef FERIX_LIBFUZZER
 // The seeded random driver: regression inputs, then random inputs built
 // mostly from DRAW's own letters and numbers, until time is up.
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
+#include "tests/values/fuzz/random_driver.h"
 
 int main(int argc, char** argv) {
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 10;
-    size_t runs = 0;
-    for (int a = 2; a < argc; ++a) {
-        if (!std::filesystem::is_directory(argv[a])) continue;
-        for (const auto& entry : std::filesystem::directory_iterator(argv[a])) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-            ++runs;
-        }
-    }
-    const char alphabet[] = "UDLRFGHEBNMCSATPX,+-.=0123456789 ;\t\x03";
-    std::mt19937_64 random(20261211);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    std::vector<uint8_t> input;
-    while (std::chrono::steady_clock::now() < deadline) {
-        for (int batch = 0; batch < 64; ++batch) {
-            input.resize(4 + random() % 120);
-            for (size_t i = 0; i < input.size(); ++i) {
-                uint64_t r = random();
-                input[i] = (i < 4 || r % 5 == 0) ? uint8_t(r >> 8) : uint8_t(alphabet[(r >> 8) % (sizeof alphabet - 1)]);
-            }
-            LLVMFuzzerTestOneInput(input.data(), input.size());
-            ++runs;
-        }
-    }
-    std::printf("random driver: %zu inputs, no fault\n", runs);
-    return 0;
+    return run_random_driver(argc, argv, {"UDLRFGHEBNMCSATPX,+-.=0123456789 ;\t\x03", 4, 120, 4, 5, 64, 10});
 }
 #endif

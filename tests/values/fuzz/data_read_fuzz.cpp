@@ -2,42 +2,28 @@
 // type words. No crash, the read position only moves forward within the
 // text, and every number lies within its type's range.
 #include <atomic>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "runtime/values/basic_string.h"
 #include "runtime/values/data_read.h"
+#include "tests/values/fuzz/numeric_checks.h"
 
 extern std::atomic<int32_t> pending_error;
 void string_free(BasicString* s);
 
 namespace {
 
-[[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "READ fuzz: %s\n", what);
-    std::abort();
-}
+[[noreturn]] void fail(const char* what) { fuzz_fail("READ", what); }
 
-void check_range(long double v, uint32_t type) {
-    uint32_t size = type & TYPE_SIZE_MASK;
-    if (type & TYPE_FLOATING) {
-        if (std::isnan(v)) fail("NaN");
-        if (size < 64 && std::fabs(v) > 3.402823466E+38L) fail("beyond SINGLE");
-        return;
-    }
-    if (v != std::nearbyint(v)) fail("integer type with a fraction");
-    long double low = type & TYPE_UNSIGNED ? 0 : -std::ldexp(1.0L, int(size) - 1);
-    long double high = type & TYPE_UNSIGNED ? std::ldexp(1.0L, int(size)) - 1 : std::ldexp(1.0L, int(size) - 1) - 1;
-    if (v < low || v > high) fail("integer out of range");
-}
+void check_range(long double v, uint32_t type) { check_type_range("READ", v, type); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;
     // The first four bytes choose the operations; the rest is the DATA text.
-    uint32_t choices = uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24;
+    uint32_t choices = fuzz_choices(data);
     const uint8_t* text = data + 4;
     int32_t length = int32_t(size - 4);
     int32_t position = 0;

@@ -3,7 +3,6 @@
 // within its type's range, and the file is read to its end in a bounded
 // number of steps.
 #include <atomic>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,29 +12,16 @@
 #include "runtime/files/files.h"
 #include "runtime/values/basic_string.h"
 #include "runtime/values/number_input.h"
+#include "tests/values/fuzz/numeric_checks.h"
 
 extern std::atomic<int32_t> pending_error;
 void string_free(BasicString* s);
 
 namespace {
 
-[[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "INPUT # fuzz: %s\n", what);
-    std::abort();
-}
+[[noreturn]] void fail(const char* what) { fuzz_fail("INPUT #", what); }
 
-void check_range(long double v, uint32_t type) {
-    uint32_t size = type & TYPE_SIZE_MASK;
-    if (type & TYPE_FLOATING) {
-        if (std::isnan(v)) fail("NaN");
-        if (size < 64 && std::fabs(v) > 3.402823466E+38L) fail("beyond SINGLE");
-        return;
-    }
-    if (v != std::nearbyint(v)) fail("integer type with a fraction");
-    long double low = type & TYPE_UNSIGNED ? 0 : -std::ldexp(1.0L, int(size) - 1);
-    long double high = type & TYPE_UNSIGNED ? std::ldexp(1.0L, int(size)) - 1 : std::ldexp(1.0L, int(size) - 1) - 1;
-    if (v < low || v > high) fail("integer out of range");
-}
+void check_range(long double v, uint32_t type) { check_type_range("INPUT #", v, type); }
 
 const std::string& file_name() {
     static std::string name;
@@ -51,7 +37,7 @@ const std::string& file_name() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;
-    uint32_t choices = uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24;
+    uint32_t choices = fuzz_choices(data);
     FILE* out = std::fopen(file_name().c_str(), "wb");
     if (!out) fail("cannot write the input file");
     std::fwrite(data + 4, 1, size - 4, out);
