@@ -614,8 +614,12 @@ private:
                 while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.pop_back();
                 i = end == std::string::npos ? raw.size() : end;
             }
-            data_items.push_back("{" + cpp_string(item) + ", " + std::to_string(item.size()) + ", " +
-                                 (quoted ? "1" : "0") + "}");
+            // Appended piece by piece: "{" + a temporary trips a false
+            // -Wrestrict in g++ 12 at -O3.
+            std::string entry = "{";
+            entry += cpp_string(item);
+            entry += ", " + std::to_string(item.size()) + (quoted ? ", 1}" : ", 0}");
+            data_items.push_back(std::move(entry));
             if (i >= raw.size()) break;
             ++i;  // the comma
         }
@@ -1160,8 +1164,17 @@ void Emitter::select(const Stmt& s) {
                     std::string one;
                     if (t.kind == CaseTest::Value) one = relation("=", *t.a);
                     else if (t.kind == CaseTest::Is) one = relation(t.op, *t.a);
-                    else one = "(" + relation(">=", *t.a) + " && " + relation("<=", *t.b) + ")";
-                    cond += (cond.empty() ? "" : " || ") + one;
+                    else {
+                        // Appended piece by piece ("(" + a temporary trips a
+                        // false -Wrestrict in g++ 12 at -O3).
+                        one = "(";
+                        one += relation(">=", *t.a);
+                        one += " && ";
+                        one += relation("<=", *t.b);
+                        one += ")";
+                    }
+                    if (!cond.empty()) cond += " || ";
+                    cond += one;
                 }
             } catch (CompileError&) {
                 cond = "false";

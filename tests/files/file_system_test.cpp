@@ -144,7 +144,11 @@ TEST_F(FileSystem, FilesLayoutAndFreeSpace) {
     spit("AB.C", "");
     mkdir("SUB", 0777);
     spit("SUB/INNER.BAS", "");
+    // Other processes write to this disk too: the figure FILES shows lies
+    // between the free space just before and just after it.
+    long long before = platform_free_space(".");
     list_files(text(""), 0);
+    long long after = platform_free_space(".");
     EXPECT_EQ(error(), 0);
     std::vector<std::string> screen = rows();
     ASSERT_GE(screen.size(), 3u);
@@ -166,7 +170,8 @@ TEST_F(FileSystem, FilesLayoutAndFreeSpace) {
     EXPECT_EQ(last.substr(last.size() - 11), " Bytes free");
     EXPECT_EQ(last[0], ' ');
     long long free = std::stoll(last.substr(1, last.size() - 12));
-    EXPECT_EQ(free, platform_free_space("."));
+    EXPECT_GE(free, std::min(before, after));
+    EXPECT_LE(free, std::max(before, after));
 }
 
 TEST_F(FileSystem, FilesOfAFolderAndErrors) {
