@@ -30,6 +30,7 @@ struct Parser {
     Type deftype[26];
     Program program;
     bool in_procedure = false;
+    bool in_deffn = false;
 
     Parser(Source& s, const std::vector<Token>& tokens) : src(s), t(tokens) {
         for (auto& d : deftype) d = Type::Single;
@@ -422,6 +423,11 @@ struct Parser {
             auto s = make(Stmt::Dim, at);
             s->text = w;
             if (w != "SHARED" && accept_kw("SHARED")) s->flag = true;
+            if (w == "REDIM" && cur().kind == Tok::Name && cur().text == "PRESERVE" && !cur().suffix &&
+                ahead().kind == Tok::Name) {
+                ++p;
+                s->text2 = "PRESERVE";
+            }
             do s->decls.push_back(declarator(false));
             while (accept_op(","));
             return s;
@@ -931,6 +937,7 @@ struct Parser {
 
     void procedure(const Token& at, bool is_function) {
         if (in_procedure) fail_at(at, std::string(is_function ? "FUNCTION" : "SUB") + " inside a procedure");
+        if (in_deffn) fail_at(at, std::string(is_function ? "FUNCTION" : "SUB") + " inside a DEF FN");
         Procedure proc;
         proc.is_function = is_function;
         if (cur().kind != Tok::Name) fail("expected a procedure name but found " + describe(cur()));
@@ -1000,8 +1007,23 @@ struct Parser {
         f.implicit = implicit_of(f.name);
         ++p;
         f.params = parameter_list();
-        if (!accept_op("=")) fail_at(at, "only the single-line DEF FN is supported");
-        f.value = expression();
+        for (const auto& d : f.params)
+            if (d.array) src.error(d.line, d.column, "a DEF FN parameter cannot be an array");
+        if (accept_op("=")) {
+            f.value = expression();
+        } else if (at_separator()) {
+            // The block form, up to END DEF.
+            if (in_deffn) fail_at(at, "DEF FN inside a DEF FN");
+            f.multi_line = true;
+            in_deffn = true;
+            block(f.body, [&] { return is_end_of("DEF") || is_end_of("SUB") || is_end_of("FUNCTION"); });
+            in_deffn = false;
+            if (!is_end_of("DEF")) fail_at(at, "DEF FN without END DEF");
+            f.end_line = cur().line;
+            p += 2;
+        } else {
+            fail("expected '=' or the end of the line after DEF " + f.name + " but found " + describe(cur()));
+        }
         program.deffns.push_back(std::move(f));
         return make(Stmt::Nothing, at);
     }
