@@ -1016,7 +1016,12 @@ struct Parser {
             if (in_deffn) fail_at(at, "DEF FN inside a DEF FN");
             f.multi_line = true;
             in_deffn = true;
-            block(f.body, [&] { return is_end_of("DEF") || is_end_of("SUB") || is_end_of("FUNCTION"); });
+            try {
+                block(f.body, [&] { return is_end_of("DEF") || is_end_of("SUB") || is_end_of("FUNCTION"); });
+            } catch (ParseError&) {
+                in_deffn = false;
+                throw;
+            }
             in_deffn = false;
             if (!is_end_of("DEF")) fail_at(at, "DEF FN without END DEF");
             f.end_line = cur().line;

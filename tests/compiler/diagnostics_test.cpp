@@ -59,6 +59,25 @@ const Case CASES[] = {
     {"LINE (0, 0)-(10, 10)\n", "t.bas:1:1: error: LINE (graphics) is not supported yet\n"},
     {"OPEN \"f\" FOR INPUT AS #1\n", "t.bas:1:1: error: the statement OPEN is not supported yet\n"},
     {"x = 1\nnothing\n", "t.bas:2:1: error: expected '=' after NOTHING (or a SUB of that name)\n"},
+    // Arrays, DEF FN.
+    {"DIM a(1 TO 2, 3)\nPRINT a(1)\n", "t.bas:2:7: error: wrong number of dimensions: A has 2\n"},
+    {"REDIM a(1 TO 2)\nREDIM a(1, 2)\n", "t.bas:2:7: error: wrong number of dimensions: A has 1\n"},
+    {"DIM m(2, 2)\nPRINT UBOUND(m, 1, 2)\n", "t.bas:2:7: error: wrong number of arguments to UBOUND\n"},
+    {"PRINT LBOUND(x)\n", "t.bas:1:14: error: array 'X' is not dimensioned\n"},
+    {"ERASE nothing\n", "t.bas:1:1: error: array 'NOTHING' is not dimensioned\n"},
+    {"SUB s\nSHARED q()\nEND SUB\n", "t.bas:2:8: error: array 'Q' is not dimensioned in the module\n"},
+    {"DIM a(1 TO 2)\nSUB s (b() AS STRING)\nEND SUB\ns a()\n", "t.bas:4:3: error: type mismatch: array A for parameter B()\n"},
+    {"DIM c(1 TO 2) AS STRING * 4\nSUB s (v() AS STRING * 5)\nEND SUB\ns c()\n",
+     "t.bas:4:3: error: type mismatch: array C for parameter V()\n"},
+    {"DIM b(1 TO 2) AS STRING * 0\n", "t.bas:1:5: error: the length of a STRING * n must be 1 to 32767\n"},
+    {"TYPE t\n  a(3) AS INTEGER\nEND TYPE\n", "t.bas:2:3: error: array fields in a TYPE are not supported\n"},
+    {"DEF FNf (x)\nFNf = x\n", "t.bas:1:1: error: DEF FN without END DEF\n"},
+    {"DEF FNf (x) PRINT\n", "t.bas:1:13: error: expected '=' or the end of the line after DEF FNF but found 'PRINT'\n"},
+    {"DEF FNf (a())\nEND DEF\n", "t.bas:1:10: error: a DEF FN parameter cannot be an array\n"},
+    {"x = 1\nEXIT DEF\n", "t.bas:2:1: error: EXIT DEF outside a DEF FN block\n"},
+    {"DEF FNf\nSUB s\nEND SUB\nEND DEF\nDEF FNh\nEND DEF\n",
+     "t.bas:1:1: error: DEF FN without END DEF\nt.bas:2:1: error: SUB inside a DEF FN\n"
+     "t.bas:4:1: error: END DEF without DEF\n"},
 };
 
 TEST(CompilerDiagnostics, EachMalformedProgramGivesItsPlaceAndMessage) {
