@@ -419,6 +419,16 @@ private:
                 if (!a) a = lookup(base, suffix_of_type(t), t, true);
         return a;
     }
+    // Functions of the language that this translator does not carry: a
+    // program that uses one is refused rather than read as an array or a
+    // variable of that name.
+    void refuse_reserved(const Expr& e) {
+        static const std::set<std::string> RESERVED = {
+            "VARPTR", "VARPTR$", "VARSEG", "SADD", "FRE", "FREEFILE", "EOF", "LOF", "LOC", "SEEK", "POINT", "PMAP",
+            "STICK", "STRIG", "PEN", "PLAY", "LPOS", "IOCTL$", "ERDEV", "ERDEV$", "TAB", "SPC", "SETMEM"};
+        std::string n = e.text + (e.suffix == '$' ? "$" : "");
+        if (RESERVED.count(n) && !is_builtin(e)) fail(e, "the function " + n + " is not supported yet");
+    }
     void dim_array(const Stmt& s, const Declarator& d, Type t);
     void erase(const Stmt& s);
 
@@ -513,6 +523,7 @@ private:
             return call_function(e, *p->second);
         }
         if (r->result && e.text == r->result_name && !e.parens) return {access(r->result), r->result->type};
+        refuse_reserved(e);
         Value place_value = place(e);
         return place_value;
     }
@@ -611,6 +622,7 @@ private:
     void dim(const Stmt& s);
     void call(const Stmt& s);
     void builtin_statement(const Stmt& s);
+    void write_screen(const Stmt& s);
     void input(const Stmt& s);
     int entry_of(int line, int column, const std::string& label);
 
@@ -669,7 +681,9 @@ bool Emitter::is_builtin(const Expr& e) {
         "LEN", "LEFT$", "RIGHT$", "MID$", "INSTR", "UCASE$", "LCASE$", "LTRIM$", "RTRIM$", "SPACE$", "STRING$",
         "CHR$", "ASC", "STR$", "VAL", "INKEY$", "TIMER", "CSRLIN", "POS", "INT", "FIX", "ABS", "SGN", "SQR",
         "SIN", "COS", "TAN", "ATN", "EXP", "LOG", "RND", "CINT", "CLNG", "CSNG", "CDBL", "ERR", "ERL",
-        "READ_KEY_HIT", "COMMAND$", "LBOUND", "UBOUND", "PEEK", "DATE$", "TIME$", "ENVIRON$", "SHELL", "INP"};
+        "READ_KEY_HIT", "COMMAND$", "LBOUND", "UBOUND", "PEEK", "DATE$", "TIME$", "ENVIRON$", "SHELL", "INP",
+        "MKI$", "MKL$", "MKS$", "MKD$", "CVI", "CVL", "CVS", "CVD", "MKSMBF$", "MKDMBF$", "CVSMBF", "CVDMBF",
+        "HEX$", "OCT$"};
     std::string n = e.text + (e.suffix == '$' ? "$" : "");
     return NAMES.count(n) != 0;
 }
@@ -776,6 +790,27 @@ bool Emitter::builtin(const Expr& e, Value& out) {
     else if (n == "CLNG") { arity(1, 1); out = {num(0, Type::Long), Type::Long}; }
     else if (n == "CSNG") { arity(1, 1); out = {num(0, Type::Single), Type::Single}; }
     else if (n == "CDBL") { arity(1, 1); out = {num(0, Type::Double), Type::Double}; }
+    else if (n == "MKI$") { arity(1, 1); out = {"pack_int16(" + num(0, Type::Integer) + ")", Type::String}; }
+    else if (n == "MKL$") { arity(1, 1); out = {"pack_int32(" + num(0, Type::Long) + ")", Type::String}; }
+    else if (n == "MKS$") { arity(1, 1); out = {"pack_single(" + num(0, Type::Single) + ")", Type::String}; }
+    else if (n == "MKD$") { arity(1, 1); out = {"pack_double(" + num(0, Type::Double) + ")", Type::String}; }
+    else if (n == "MKSMBF$") { arity(1, 1); out = {"pack_single_mbf(" + num(0, Type::Single) + ")", Type::String}; }
+    else if (n == "MKDMBF$") { arity(1, 1); out = {"pack_double_mbf(" + num(0, Type::Double) + ")", Type::String}; }
+    else if (n == "CVI") { arity(1, 1); out = {"unpack_int16(" + str(0) + ")", Type::Integer}; }
+    else if (n == "CVL") { arity(1, 1); out = {"unpack_int32(" + str(0) + ")", Type::Long}; }
+    else if (n == "CVS") { arity(1, 1); out = {"unpack_single(" + str(0) + ")", Type::Single}; }
+    else if (n == "CVD") { arity(1, 1); out = {"unpack_double(" + str(0) + ")", Type::Double}; }
+    else if (n == "CVSMBF") { arity(1, 1); out = {"unpack_single_mbf(" + str(0) + ")", Type::Single}; }
+    else if (n == "CVDMBF") { arity(1, 1); out = {"unpack_double_mbf(" + str(0) + ")", Type::Double}; }
+    else if (n == "HEX$" || n == "OCT$") {
+        // An INTEGER shows its 16 bits, anything else the 32 bits of a LONG.
+        arity(1, 1);
+        Type t = numeric_type(*a[0]);
+        std::string bits = t == Type::Integer ? "uint16_t(" + num(0, Type::Integer) + ")" : "uint32_t(" + num(0, Type::Long) + ")";
+        out = {std::string("basic::radix_text(") + bits + ", " +
+                   (n == "HEX$" ? "16" : "8") + ")",
+               Type::String};
+    }
     else if (n == "LBOUND" || n == "UBOUND") {
         arity(1, 2);
         const Expr& x = *a[0];
@@ -1498,6 +1533,8 @@ void Emitter::builtin_statement(const Stmt& s) {
     } else if (w == "DEF SEG") {
         if (a.empty()) act(s.line, "def_seg(0, 0);");
         else act(s.line, "def_seg(" + number_of(*a[0], Type::Long) + ", 1);");
+    } else if (w == "WRITE") {
+        write_screen(s);
     } else if (w == "KEY") {
         if (s.text2 == "ON") act(s.line, "set_soft_keys_on(1);");
         else if (s.text2 == "OFF") act(s.line, "set_soft_keys_on(0);");
@@ -1506,6 +1543,22 @@ void Emitter::builtin_statement(const Stmt& s) {
     } else {
         fail(s.line, s.column, "the statement " + w + " is not supported yet");
     }
+}
+
+// WRITE: the values separated by commas, strings in double quotes,
+// numbers without the blank PRINT puts before them, then the line end.
+void Emitter::write_screen(const Stmt& s) {
+    std::string line = "basic::literal(\"\")";
+    for (size_t i = 0; i < s.exprs.size(); ++i) {
+        Value v = value(*s.exprs[i]);
+        std::string piece = v.type == Type::String ? "string_concat(string_concat(basic::literal(\"\\\"\"), " + v.code +
+                                                         "), basic::literal(\"\\\"\"))"
+                                                   : "string_ltrim(number_to_text(" + convert(v, v.type, *s.exprs[i]).code + "))";
+        if (!is_numeric(v.type) && v.type != Type::String) fail(*s.exprs[i], "type mismatch: WRITE needs numbers and strings");
+        if (i) line = "string_concat(" + line + ", basic::literal(\",\"))";
+        line = "string_concat(" + line + ", " + piece + ")";
+    }
+    act(s.line, "BasicString* line = " + line + "; start_print_item(line); print_string(line, 1);");
 }
 
 void Emitter::input(const Stmt& s) {

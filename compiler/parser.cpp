@@ -714,6 +714,8 @@ struct Parser {
             "OPEN", "CLOSE", "GET", "PUT", "FIELD", "LSET", "RSET", "KILL", "NAME", "CHDIR", "MKDIR", "RMDIR",
             "FILES", "CIRCLE", "PSET", "PRESET", "PAINT", "DRAW", "CHAIN", "RUN", "LOCK", "UNLOCK", "WRITE", "SOUND", "PLAY", "PALETTE", "WINDOW", "SEEK", "LPRINT", "CLEAR",
             "COMMON", "CALL_ABSOLUTE", "DEF_SEG"};
+        if (!at.suffix && at.text == "WRITE" && !(ahead().kind == Tok::Op && (ahead().text == "=" || ahead().text == "#")))
+            return write_screen(at);
         if (!at.suffix && NOT_YET.count(at.text) && !(ahead().kind == Tok::Op && ahead().text == "="))
             fail_at(at, "the statement " + at.text + " is not supported yet");
         // Statements of the system and machine subsystems, by name.
@@ -749,6 +751,17 @@ struct Parser {
             do s->exprs.push_back(expression());
             while (accept_op(","));
         }
+        return s;
+    }
+
+    // WRITE [a, b, ...] to the screen.
+    StmtP write_screen(const Token& at) {
+        auto s = make(Stmt::Builtin, at);
+        s->text = "WRITE";
+        ++p;
+        if (at_separator() || is_kw("ELSE")) return s;
+        do s->exprs.push_back(expression());
+        while (accept_op(","));
         return s;
     }
 

@@ -271,6 +271,19 @@ inline void* zeroed_static(size_t size) {
     return p;
 }
 
+// HEX$ and OCT$: the digits of the value's bits, upper case, no leading zeros.
+inline BasicString* radix_text(uint32_t value, uint32_t radix) {
+    char digits[12];
+    int n = 0;
+    do {
+        digits[n++] = "0123456789ABCDEF"[value % radix];
+        value /= radix;
+    } while (value);
+    char text[12];
+    for (int i = 0; i < n; ++i) text[i] = digits[n - 1 - i];
+    return string_from_bytes(text, n);
+}
+
 // SWAP of two strings.
 inline void swap_strings(BasicString* a, BasicString* b) {
     BasicString* t = string_new(0, 0);

@@ -59,6 +59,12 @@ const Case CASES[] = {
     {"LINE (0, 0)-(10, 10)\n", "t.bas:1:1: error: LINE (graphics) is not supported yet\n"},
     {"OPEN \"f\" FOR INPUT AS #1\n", "t.bas:1:1: error: the statement OPEN is not supported yet\n"},
     {"x = 1\nnothing\n", "t.bas:2:1: error: expected '=' after NOTHING (or a SUB of that name)\n"},
+    // Functions of the language not translated are refused, not taken for arrays.
+    {"PRINT VARPTR(x)\n", "t.bas:1:7: error: the function VARPTR is not supported yet\n"},
+    {"x = FREEFILE\n", "t.bas:1:5: error: the function FREEFILE is not supported yet\n"},
+    {"WRITE #1, x\n", "t.bas:1:1: error: the statement WRITE is not supported yet\n"},
+    {"WRITE 1,\n", "t.bas:1:9: error: expected expression but found end of line\n"},
+    {"PRINT HEX$(\"a\")\n", "t.bas:1:12: error: type mismatch: a number is needed\n"},
     // Arrays, DEF FN.
     {"DIM a(1 TO 2, 3)\nPRINT a(1)\n", "t.bas:2:7: error: wrong number of dimensions: A has 2\n"},
     {"REDIM a(1 TO 2)\nREDIM a(1, 2)\n", "t.bas:2:7: error: wrong number of dimensions: A has 1\n"},
