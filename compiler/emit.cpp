@@ -623,6 +623,8 @@ private:
     void call(const Stmt& s);
     void builtin_statement(const Stmt& s);
     void write_screen(const Stmt& s);
+    bool uses_clear = false;
+    std::string clear_function();
     void input(const Stmt& s);
     int entry_of(int line, int column, const std::string& label);
 
@@ -1535,6 +1537,15 @@ void Emitter::builtin_statement(const Stmt& s) {
         else act(s.line, "def_seg(" + number_of(*a[0], Type::Long) + ", 1);");
     } else if (w == "WRITE") {
         write_screen(s);
+    } else if (w == "CLEAR") {
+        // The sizes CLEAR may name (string space, stack) are the runtime's
+        // own concern: they are checked as numbers and otherwise ignored.
+        if (!r->is_main) fail(s.line, s.column, "CLEAR belongs in the module, not in a SUB, FUNCTION or DEF FN");
+        most(3);
+        for (const auto& x : a)
+            if (x) number_of(*x, Type::Long);
+        uses_clear = true;
+        act(s.line, "clear_variables();");
     } else if (w == "KEY") {
         if (s.text2 == "ON") act(s.line, "set_soft_keys_on(1);");
         else if (s.text2 == "OFF") act(s.line, "set_soft_keys_on(0);");
@@ -1543,6 +1554,24 @@ void Emitter::builtin_statement(const Stmt& s) {
     } else {
         fail(s.line, s.column, "the statement " + w + " is not supported yet");
     }
+}
+
+// CLEAR: every variable of the module back to zero or the empty text,
+// its arrays erased (a dynamic one loses its elements), the files closed
+// and the GOSUB return points forgotten. The STATIC variables of
+// procedures keep their values.
+std::string Emitter::clear_function() {
+    if (!uses_clear) return "";
+    std::string f = "void clear_variables() {\n    close_file(0, 0);\n    return_stack_count = 0;\n";
+    for (const Symbol* v : module.symbols()) {
+        if (v->is_const || v->cname.empty()) continue;
+        if (v->is_array) f += "    array_erase(" + v->cname + ", " + strings_flag(v) + ");\n";
+        else if (v->fixed) f += "    std::memset(" + v->cname + ", 0, " + std::to_string(v->fixed) + ");\n";
+        else if (v->type == Type::Record) f += "    std::memset(" + v->cname + ", 0, sizeof(*" + v->cname + "));\n";
+        else if (v->type == Type::String) f += "    string_assign(" + v->cname + ", empty_string);\n";
+        else f += "    *" + v->cname + " = 0;\n";
+    }
+    return f + "}\n\n";
 }
 
 // WRITE: the values separated by commas, strings in double quotes,
@@ -1815,6 +1844,7 @@ std::string Emitter::run() {
       << "#include \"runtime/core/errors.h\"\n#include \"runtime/core/memory.h\"\n#include \"runtime/core/program.h\"\n"
       << "#include \"runtime/core/state.h\"\n#include \"runtime/core/translated.h\"\n#include \"runtime/core/traps.h\"\n"
       << "#include \"runtime/screen/image.h\"\n#include \"runtime/screen/palette.h\"\n#include \"runtime/screen/text.h\"\n"
+      << "#include \"runtime/files/files.h\"\n"
       << "#include \"runtime/values/arrays.h\"\n#include \"runtime/values/numbers.h\"\n#include \"runtime/values/numeric.h\"\n"
       << "#include \"runtime/values/string_functions.h\"\n#include \"runtime/window/frame.h\"\n"
       << "#include \"runtime/machine/ports.h\"\n#include \"runtime/system/shell.h\"\n#include \"runtime/system/texts.h\"\n"
@@ -1833,7 +1863,7 @@ std::string Emitter::run() {
     for (const auto& d : data_items) o << "\n    " << d << ",";
     o << (data_items.empty() ? "{\"\", 0, 0}" : "") << "\n};\n"
       << "basic::DataCursor data_cursor = {DATA_ITEMS, " << data_items.size() << ", 0};\n\n";
-    o << "void allocate_variables() {\n" << allocs.str() << "}\n\n"
+    o << "void allocate_variables() {\n" << allocs.str() << "}\n\n" << clear_function()
       << "int32_t main_body(int32_t entry);\n" << prototypes.str() << "\n"
       << fns.str() << functions.str() << main_text;
     o << "// The error handler named by ON ERROR, by its line.\n"

@@ -712,8 +712,15 @@ struct Parser {
         // that this translator does not carry yet.
         static const std::set<std::string> NOT_YET = {
             "OPEN", "CLOSE", "GET", "PUT", "FIELD", "LSET", "RSET", "KILL", "NAME", "CHDIR", "MKDIR", "RMDIR",
-            "FILES", "CIRCLE", "PSET", "PRESET", "PAINT", "DRAW", "CHAIN", "RUN", "LOCK", "UNLOCK", "WRITE", "SOUND", "PLAY", "PALETTE", "WINDOW", "SEEK", "LPRINT", "CLEAR",
+            "FILES", "CIRCLE", "PSET", "PRESET", "PAINT", "DRAW", "CHAIN", "RUN", "LOCK", "UNLOCK", "WRITE", "SOUND", "PLAY", "PALETTE", "WINDOW", "SEEK", "LPRINT",
             "COMMON", "CALL_ABSOLUTE", "DEF_SEG"};
+        if (!at.suffix && at.text == "CLEAR" && !(ahead().kind == Tok::Op && ahead().text == "=")) {
+            auto s = make(Stmt::Builtin, at);
+            s->text = "CLEAR";
+            ++p;
+            argument_list(s->exprs);
+            return s;
+        }
         if (!at.suffix && at.text == "WRITE" && !(ahead().kind == Tok::Op && (ahead().text == "=" || ahead().text == "#")))
             return write_screen(at);
         if (!at.suffix && NOT_YET.count(at.text) && !(ahead().kind == Tok::Op && ahead().text == "="))
