@@ -1537,6 +1537,10 @@ void Emitter::builtin_statement(const Stmt& s) {
         else act(s.line, "def_seg(" + number_of(*a[0], Type::Long) + ", 1);");
     } else if (w == "WRITE") {
         write_screen(s);
+    } else if (w == "LSET" || w == "RSET") {
+        Value d = place(*a[0]);
+        if (d.type != Type::String) fail(*a[0], "type mismatch: " + w + " needs a string variable");
+        act(s.line, std::string(w == "LSET" ? "string_lset(" : "string_rset(") + d.code + ", " + string_of(*a[1]) + ");");
     } else if (w == "CLEAR") {
         // The sizes CLEAR may name (string space, stack) are the runtime's
         // own concern: they are checked as numbers and otherwise ignored.

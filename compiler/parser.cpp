@@ -669,6 +669,10 @@ struct Parser {
             s->text = label_target();
             return s;
         }
+        if (cur().kind == Tok::Name && !cur().suffix &&
+            (cur().text == "COM" || cur().text == "PLAY" || cur().text == "STRIG" || cur().text == "PEN" ||
+             cur().text == "UEVENT"))
+            fail("ON " + cur().text + " (an event trap) is not supported yet");
         if (cur().kind == Tok::Name && (cur().text == "TIMER" || cur().text == "KEY") && !cur().suffix) {
             auto s = make(Stmt::OnEvent, at);
             s->text = cur().text;
@@ -711,9 +715,19 @@ struct Parser {
         // Statements of the files, graphics, system and machine subsystems
         // that this translator does not carry yet.
         static const std::set<std::string> NOT_YET = {
-            "OPEN", "CLOSE", "GET", "PUT", "FIELD", "LSET", "RSET", "KILL", "NAME", "CHDIR", "MKDIR", "RMDIR",
+            "OPEN", "CLOSE", "GET", "PUT", "FIELD", "KILL", "NAME", "CHDIR", "MKDIR", "RMDIR",
             "FILES", "CIRCLE", "PSET", "PRESET", "PAINT", "DRAW", "CHAIN", "RUN", "LOCK", "UNLOCK", "WRITE", "SOUND", "PLAY", "PALETTE", "WINDOW", "SEEK", "LPRINT",
             "COMMON", "CALL_ABSOLUTE", "DEF_SEG"};
+        if (!at.suffix && (at.text == "LSET" || at.text == "RSET") && ahead().kind == Tok::Name) {
+            // LSET a$ = b$: the text into a$ at its left (right), a$ keeping its length.
+            auto s = make(Stmt::Builtin, at);
+            s->text = at.text;
+            ++p;
+            s->exprs.push_back(target());
+            expect_op("=");
+            s->exprs.push_back(expression());
+            return s;
+        }
         if (!at.suffix && at.text == "CLEAR" && !(ahead().kind == Tok::Op && ahead().text == "=")) {
             auto s = make(Stmt::Builtin, at);
             s->text = "CLEAR";

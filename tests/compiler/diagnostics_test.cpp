@@ -67,6 +67,8 @@ const Case CASES[] = {
     {"PRINT HEX$(\"a\")\n", "t.bas:1:12: error: type mismatch: a number is needed\n"},
     {"SUB s\nCLEAR\nEND SUB\n", "t.bas:2:1: error: CLEAR belongs in the module, not in a SUB, FUNCTION or DEF FN\n"},
     {"CLEAR \"big\"\n", "t.bas:1:7: error: type mismatch: STRING where a number is needed\n"},
+    {"ON COM(1) GOSUB 10\n10 END\n", "t.bas:1:4: error: ON COM (an event trap) is not supported yet\n"},
+    {"LSET n = \"a\"\n", "t.bas:1:6: error: type mismatch: LSET needs a string variable\n"},
     // Arrays, DEF FN.
     {"DIM a(1 TO 2, 3)\nPRINT a(1)\n", "t.bas:2:7: error: wrong number of dimensions: A has 2\n"},
     {"REDIM a(1 TO 2)\nREDIM a(1, 2)\n", "t.bas:2:7: error: wrong number of dimensions: A has 1\n"},
