@@ -391,7 +391,9 @@ private:
         bool single = a->dimensions == 1 && !a->fixed;
         for (size_t i = 0; i < e.args.size(); ++i) index += (i ? ", " : "") + number_of(*e.args[i], Type::Long);
         if (!single) index = "{" + index + "}";
-        if (a->fixed) return "string_new_fixed(basic::fixed_element(" + a->cname + ", " + index + "), " + std::to_string(a->fixed) + ", 1)";
+        if (a->fixed)
+            return "string_new_fixed(basic::fixed_element(" + a->cname + ", " + index + ", " + std::to_string(a->fixed) + "), " +
+                   std::to_string(a->fixed) + ", 1)";
         if (a->type == Type::String)
             return single ? "string_array_element(" + a->cname + ", " + index + ")"
                           : "basic::string_element(" + a->cname + ", " + index + ")";

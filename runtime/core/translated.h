@@ -169,6 +169,7 @@ struct DataItem {
 
 }  // namespace basic
 
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -224,18 +225,30 @@ inline T& element(const ArrayDescriptor* a, int64_t index) {
 // Elements of arrays of several dimensions, and of arrays passed to a
 // procedure (whose number of dimensions shows only at run time). After
 // error 9 the access goes to a spare element.
-inline void* element_address(const ArrayDescriptor* a, std::initializer_list<int64_t> indexes) {
-    alignas(16) static unsigned char spare[32768];
+inline void* element_address(const ArrayDescriptor* a, std::initializer_list<int64_t> indexes, size_t element_size) {
     int32_t offset = array_offset_of(a, indexes.begin(), int32_t(indexes.size()));
     if (offset < 0) {
-        std::memset(spare, 0, sizeof spare);
+        // A spare element after error 9, as large as the element asked for.
+        static void* spare = nullptr;
+        static size_t spare_size = 0;
+        size_t size = element_size > 16 ? element_size : 16;
+        if (size > spare_size) {
+            void* grown = std::realloc(spare, size);
+            if (!grown) {
+                raise_error(257);
+                return nullptr;
+            }
+            spare = grown;
+            spare_size = size;
+        }
+        std::memset(spare, 0, spare_size);
         return spare;
     }
     return static_cast<char*>(a->data) + int64_t(offset) * a->element_size;
 }
 template <class T>
 inline T& element(const ArrayDescriptor* a, std::initializer_list<int64_t> indexes) {
-    return *static_cast<T*>(element_address(a, indexes));
+    return *static_cast<T*>(element_address(a, indexes, sizeof(T)));
 }
 inline BasicString* string_element(const ArrayDescriptor* a, std::initializer_list<int64_t> indexes) {
     int32_t offset = array_offset_of(a, indexes.begin(), int32_t(indexes.size()));
@@ -243,8 +256,8 @@ inline BasicString* string_element(const ArrayDescriptor* a, std::initializer_li
     return static_cast<BasicString**>(a->data)[offset];
 }
 // An element of an array of STRING * n.
-inline uint8_t* fixed_element(const ArrayDescriptor* a, std::initializer_list<int64_t> indexes) {
-    return static_cast<uint8_t*>(element_address(a, indexes));
+inline uint8_t* fixed_element(const ArrayDescriptor* a, std::initializer_list<int64_t> indexes, int32_t length) {
+    return static_cast<uint8_t*>(element_address(a, indexes, size_t(length)));
 }
 
 // DIM and REDIM: bounds lo1, hi1, lo2, hi2, ...
