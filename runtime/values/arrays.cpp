@@ -138,6 +138,14 @@ BasicString* string_array_element(const ArrayDescriptor* a, int64_t index) {
 
 namespace {
 
+// Descriptors and element blocks from variable storage start at 8-byte
+// boundaries (the pool itself hands out exact sizes).
+void* allocate_static_aligned(size_t size) {
+    uintptr_t at = reinterpret_cast<uintptr_t>(allocate_static(0));
+    if (uintptr_t pad = (8 - (at & 7)) & 7) allocate_static(pad);
+    return allocate_static(size);
+}
+
 ArrayDimension* more_dimensions(ArrayDescriptor* a) { return reinterpret_cast<ArrayDimension*>(a + 1); }
 const ArrayDimension* more_dimensions(const ArrayDescriptor* a) {
     return reinterpret_cast<const ArrayDimension*>(a + 1);
@@ -178,7 +186,7 @@ void array_descriptor_init(ArrayDescriptor* a, int32_t dimensions) {
 }
 
 ArrayDescriptor* array_descriptor_new(int32_t dimensions) {
-    auto* a = static_cast<ArrayDescriptor*>(allocate_static(array_descriptor_size(dimensions)));
+    auto* a = static_cast<ArrayDescriptor*>(allocate_static_aligned(array_descriptor_size(dimensions)));
     if (a) array_descriptor_init(a, dimensions);
     return a;
 }
@@ -219,7 +227,7 @@ void array_allocate(ArrayDescriptor* a, const int32_t* bounds, int32_t pairs, in
         multiplier *= count;
     }
     size_t bytes = size_t(total) * size_t(element_size);
-    void* block = how == ARRAY_STATIC ? allocate_static(bytes) : std::malloc(bytes);
+    void* block = how == ARRAY_STATIC ? allocate_static_aligned(bytes) : std::malloc(bytes);
     if (!block) {
         raise_error(7);
         return;

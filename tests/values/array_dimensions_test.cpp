@@ -77,7 +77,10 @@ TEST_F(ArrayDimensions, OffsetsAndChecksMatchTheModelOverRandomShapes) {
 }
 
 TEST_F(ArrayDimensions, TheFirstDimensionLivesInTheDescriptorsOwnFields) {
+    allocate_static(3);  // the pool hands out exact sizes: the next place is odd
     ArrayDescriptor* a = make({-2, 2, 1, 3}, false, ARRAY_STATIC);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % 8, 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(a->data) % 8, 0u);
     EXPECT_EQ(a->lower_bound, -2);
     EXPECT_EQ(a->count, 5);
     EXPECT_EQ(a->multiplier, 1);
