@@ -295,21 +295,6 @@ void array_release(ArrayDescriptor* a, bool strings) {
     a->lock = nullptr;
 }
 
-int32_t array_offset_of(const ArrayDescriptor* a, const int64_t* indexes, int32_t n) {
-    if (a->count == 0 || n != a->dimensions) {
-        raise_error(9);
-        return -1;
-    }
-    int64_t offset = 0;
-    for (int32_t d = 0; d < n; ++d) {
-        ArrayDimension dim = array_dimension(a, d);
-        int64_t o = indexes[d] - dim.lower_bound;
-        if (o < 0 || o > INT32_MAX) o = -1;  // far outside must not wrap into range
-        offset += int64_t(check_index(int32_t(o), dim.count)) * dim.multiplier;
-    }
-    return int32_t(offset);
-}
-
 int32_t array_bound(const ArrayDescriptor* a, int32_t dimension, bool upper) {
     if (a->count == 0 || dimension < 1 || dimension > a->dimensions) {
         raise_error(9);

@@ -122,7 +122,23 @@ void array_erase(ArrayDescriptor* a, bool strings);
 void array_release(ArrayDescriptor* a, bool strings);
 // The element offset for n indexes, each checked; -1 (with error 9) when
 // the array has no elements or another number of dimensions.
-int32_t array_offset_of(const ArrayDescriptor* a, const int64_t* indexes, int32_t n);
+inline int32_t array_offset_of(const ArrayDescriptor* a, const int64_t* indexes, int32_t n) {
+    if (a->count == 0 || n != a->dimensions) {
+        raise_error(9);
+        return -1;
+    }
+    const auto* more = reinterpret_cast<const ArrayDimension*>(a + 1);
+    int64_t offset = 0;
+    for (int32_t d = 0; d < n; ++d) {
+        int32_t lower = d ? more[d - 1].lower_bound : a->lower_bound;
+        int32_t count = d ? more[d - 1].count : a->count;
+        int32_t multiplier = d ? more[d - 1].multiplier : 1;
+        int64_t o = indexes[d] - lower;
+        if (o < 0 || o > INT32_MAX) o = -1;  // far outside must not wrap into range
+        offset += int64_t(check_index(int32_t(o), count)) * multiplier;
+    }
+    return int32_t(offset);
+}
 // LBOUND and UBOUND of dimension d (1 the first); error 9 outside.
 int32_t array_bound(const ArrayDescriptor* a, int32_t dimension, bool upper);
 // Number of elements and of bytes of the element block.
