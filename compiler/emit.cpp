@@ -402,15 +402,18 @@ private:
     Symbol* array_symbol(const Expr& e) {
         Symbol* a = lookup(e.text, e.suffix, e.implicit, true);
         if (a) return a;
-        // An array used without DIM has the bounds 0 TO 10 in each dimension.
-        if (!r->is_main) fail(e, "array '" + e.text + "' is not dimensioned");
+        // An array used without DIM has the bounds 0 TO 10 in each
+        // dimension: the module's from the start, a procedure's from the
+        // start of each activation (or once, in a STATIC procedure).
         if (e.args.empty() || e.args.size() > size_t(ARRAY_DIMENSIONS_MAX)) fail(e, "wrong number of dimensions: " + e.text);
         a = variable(e.text, e.suffix, e.implicit, true, e.line, e.column);
         declare_array(a, int(e.args.size()), false);
         std::string bounds;
         for (size_t i = 0; i < e.args.size(); ++i) bounds += i ? ", 0, 10" : "0, 10";
-        allocs << "    basic::dimension(" << a->cname << ", {" << bounds << "}, " << element_size_code(a) << ", "
-               << strings_flag(a) << ", ARRAY_STATIC);\n";
+        std::string code = "basic::dimension(" + a->cname + ", {" + bounds + "}, " + element_size_code(a) + ", " +
+                           strings_flag(a) + ", ";
+        if (a->is_module) allocs << "    " << code << "ARRAY_STATIC);\n";
+        else r->decls.push_back(code + (a->static_array ? "ARRAY_ONCE" : "ARRAY_DIM") + ");");
         return a;
     }
     // The array an ERASE, LBOUND or argument names, whatever its type letter.

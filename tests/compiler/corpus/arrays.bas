@@ -60,6 +60,8 @@ PRINT UBOUND(pool); pool(2); pool(4)
 CALL tally: CALL tally
 PRINT
 PRINT depth(3)
+CALL implicit: CALL implicit
+PRINT
 END
 trap:
 PRINT "error"; ERR
@@ -101,6 +103,12 @@ SUB tally
     PRINT hits(2, 1);
 END SUB
 
+SUB implicit
+    ' Not dimensioned: 0 TO 10, new for each call.
+    own(10) = own(10) + 1
+    PRINT own(10);
+END SUB
+
 FUNCTION depth (k)
     DIM own(1 TO 2)
     own(1) = k
@@ -125,3 +133,4 @@ END FUNCTION
 '>  4  2  44
 '>  1  2
 '>  6
+'>  1  1
