@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "generated/bench_translated_loops.cpp"
 #include "runtime/core/startup_hooks.h"
@@ -84,5 +85,39 @@ void BM_TranslatedStringLoop_PlainCpp(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_TranslatedStringLoop_PlainCpp)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A two-dimensional array, every element read and written through the
+// index checks, against a plain vector in the same order (first index
+// fastest, as the array is stored).
+void BM_TranslatedArray2D(benchmark::State& state) {
+    prepare();
+    for (auto _ : state) {
+        *v_mode_i = 3;
+        *v_n_l = int32_t(state.range(0));
+        main_body(0);
+        benchmark::DoNotOptimize(a_grid_d->data);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * 10000);
+}
+BENCHMARK(BM_TranslatedArray2D)->Arg(200)->Unit(benchmark::kMillisecond);
+
+void BM_TranslatedArray2D_PlainCpp(benchmark::State& state) {
+    std::vector<double> grid(100 * 100);
+    for (auto _ : state) {
+        for (int32_t k = 1; k <= int32_t(state.range(0)); ++k)
+            for (int j = 0; j < 100; ++j)
+                for (int i = 0; i < 100; ++i) {
+                    grid[size_t(j) * 100 + size_t(i)] += 1;
+                    benchmark::ClobberMemory();
+                }
+        benchmark::DoNotOptimize(grid.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * 10000);
+}
+BENCHMARK(BM_TranslatedArray2D_PlainCpp)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

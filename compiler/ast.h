@@ -117,6 +117,9 @@ struct DefFn {
     std::vector<Declarator> params;
     ExprP value;  // single-line form
     Type implicit = Type::Single;
+    bool multi_line = false;  // DEF FNname(...) ... END DEF: the body assigns FNname
+    Block body;
+    int end_line = 0;
 };
 
 struct RecordType {

@@ -20,6 +20,8 @@ namespace {
 
 struct CompileError {};
 
+constexpr int ARRAY_DIMENSIONS_MAX = 60;
+
 struct Value {
     std::string code;
     Type type = Type::None;
@@ -50,7 +52,9 @@ struct Routine {
     std::vector<int> return_points;
     std::vector<std::string> exit_do, exit_for;
     int depth = 1;
-    Symbol* result = nullptr;  // FUNCTION: its value
+    Symbol* result = nullptr;  // FUNCTION and DEF FN: its value
+    bool deffn = false;        // a DEF FN: new variables belong to the module
+    std::string result_name;   // DEF FN: FNname
 };
 
 std::string cpp_string(const std::string& bytes) {
@@ -252,7 +256,7 @@ private:
         Symbol* s = r->scope->find(name, suffix, implicit, array);
         if (!s && r->scope != &module) {
             s = module.find(name, suffix, implicit, array);
-            if (s && !s->shared) s = nullptr;
+            if (s && !s->shared && !r->deffn) s = nullptr;
         }
         return s;
     }
@@ -306,11 +310,21 @@ private:
         }
         if (procedures.count(name) && !array && !(r->proc && r->proc->name == name))
             fail(line, column, "'" + name + "' is a SUB or FUNCTION, not a variable");
+        if (r->deffn) {
+            // The variables of a DEF FN are the module's.
+            Routine* here = r;
+            Routine module_view;
+            module_view.scope = &module;
+            module_view.is_main = true;
+            r = &module_view;
+            Symbol* m = variable(name, suffix, implicit, array, line, column, declared, declared_as);
+            r = here;
+            return m;
+        }
         Symbol* s = r->scope->add(name, type, array, r->is_main, declared && declared_as != Type::None);
         if (array) {
             s->cname = mangle("a_", name, type) + (r->is_main ? "" : "_" + std::to_string(++counter));
-            if (r->is_main) globals << "ArrayDescriptor* " << s->cname << ";\n";
-            else r->decls.push_back("ArrayDescriptor* " + s->cname + " = nullptr;");
+            s->dimensions = -1;  // set by the caller: declare_array
         } else if (r->is_main && place_conventional(s, name, type)) {
         } else if (r->is_main) {
             s->cname = mangle("v_", name, type);
@@ -344,34 +358,85 @@ private:
         return s->cname;
     }
 
-    std::string array_ref(const Expr& e, Symbol* a) {
-        if (int(e.args.size()) != a->dimensions)
-            fail(e, "wrong number of dimensions: " + e.text + " has " + std::to_string(a->dimensions));
-        std::string index;
-        if (a->dimensions == 1) {
-            index = number_of(*e.args[0], Type::Long);
+    // ---- Arrays: descriptors, element access, DIM, REDIM, ERASE, bounds.
+    std::string element_size_code(const Symbol* a) const {
+        if (a->type == Type::String) return a->fixed ? std::to_string(a->fixed) : "8";
+        return "int32_t(sizeof(" + storage_type(a) + "))";
+    }
+    static std::string strings_flag(const Symbol* a) { return a->type == Type::String && !a->fixed ? "true" : "false"; }
+    // Gives a new array symbol its descriptor: module arrays and STATIC
+    // ones from variable storage, a procedure's own in its activation.
+    void declare_array(Symbol* a, int dimensions, bool is_static) {
+        a->dimensions = dimensions;
+        std::string n = std::to_string(dimensions);
+        if (r->is_main || r->deffn) {
+            a->is_module = true;
+            globals << "ArrayDescriptor* " << a->cname << ";\n";
+            allocs << "    " << a->cname << " = array_descriptor_new(" << n << ");\n";
+            a->static_array = true;
+        } else if (is_static || (r->proc && r->proc->is_static)) {
+            r->decls.push_back("static ArrayDescriptor* " + a->cname + " = array_descriptor_new(" + n + ");");
+            a->static_array = true;
         } else {
-            index = "basic::multi_offset(" + a->bounds + ", {";
-            for (size_t i = 0; i < e.args.size(); ++i) index += (i ? ", " : "") + number_of(*e.args[i], Type::Long);
-            index += "})";
+            std::string storage = "la_" + a->cname.substr(2);
+            r->decls.push_back("basic::LocalArray<" + n + "> " + storage + ";");
+            r->decls.push_back("ArrayDescriptor* " + a->cname + " = " + storage + ".get();");
+            r->cleanup.push_back("array_release(" + a->cname + ", " + strings_flag(a) + ");");
         }
-        if (a->type == Type::Record) return "basic::element<" + record_type(a->record) + ">(" + a->cname + ", " + index + ")";
-        if (a->type == Type::String) return "string_array_element(" + a->cname + ", " + index + ")";
-        return std::string("basic::element<") + c_type(a->type) + ">(" + a->cname + ", " + index + ")";
+    }
+    std::string array_ref(const Expr& e, Symbol* a) {
+        if (a->dimensions > 0 && int(e.args.size()) != a->dimensions)
+            fail(e, "wrong number of dimensions: " + e.text + " has " + std::to_string(a->dimensions));
+        if (e.args.size() > size_t(ARRAY_DIMENSIONS_MAX)) fail(e, "too many dimensions");
+        std::string index;
+        bool single = a->dimensions == 1 && !a->fixed;
+        for (size_t i = 0; i < e.args.size(); ++i) index += (i ? ", " : "") + number_of(*e.args[i], Type::Long);
+        if (!single) index = "{" + index + "}";
+        if (a->fixed)
+            return "string_new_fixed(basic::fixed_element(" + a->cname + ", " + index + ", " + std::to_string(a->fixed) + "), " +
+                   std::to_string(a->fixed) + ", 1)";
+        if (a->type == Type::String)
+            return single ? "string_array_element(" + a->cname + ", " + index + ")"
+                          : "basic::string_element(" + a->cname + ", " + index + ")";
+        return "basic::element<" + storage_type(a) + ">(" + a->cname + ", " + index + ")";
     }
     Symbol* array_symbol(const Expr& e) {
         Symbol* a = lookup(e.text, e.suffix, e.implicit, true);
         if (a) return a;
-        // An array used without DIM has the bounds 0 TO 10.
-        if (!r->is_main) fail(e, "array '" + e.text + "' is not dimensioned");
+        // An array used without DIM has the bounds 0 TO 10 in each
+        // dimension: the module's from the start, a procedure's from the
+        // start of each activation (or once, in a STATIC procedure).
+        if (e.args.empty() || e.args.size() > size_t(ARRAY_DIMENSIONS_MAX)) fail(e, "wrong number of dimensions: " + e.text);
         a = variable(e.text, e.suffix, e.implicit, true, e.line, e.column);
-        if (e.args.size() != 1) fail(e, "arrays of more than one dimension are not supported yet");
-        allocs << "    basic::align_static();\n    " << a->cname << " = "
-               << (a->type == Type::String ? "string_array_new(0, 10)"
-                                           : std::string("array_new(0, 10, sizeof(") + c_type(a->type) + "))")
-               << ";\n";
+        declare_array(a, int(e.args.size()), false);
+        std::string bounds;
+        for (size_t i = 0; i < e.args.size(); ++i) bounds += i ? ", 0, 10" : "0, 10";
+        std::string code = "basic::dimension(" + a->cname + ", {" + bounds + "}, " + element_size_code(a) + ", " +
+                           strings_flag(a) + ", ";
+        if (a->is_module) allocs << "    " << code << "ARRAY_STATIC);\n";
+        else r->decls.push_back(code + (a->static_array ? "ARRAY_ONCE" : "ARRAY_DIM") + ");");
         return a;
     }
+    // The array an ERASE, LBOUND or argument names, whatever its type letter.
+    Symbol* named_array(const std::string& base, char suffix, Type implicit) {
+        Symbol* a = lookup(base, suffix, implicit, true);
+        if (!a && !suffix)
+            for (Type t : {Type::Integer, Type::Long, Type::Single, Type::Double, Type::String, Type::Record})
+                if (!a) a = lookup(base, suffix_of_type(t), t, true);
+        return a;
+    }
+    // Functions of the language that this translator does not carry: a
+    // program that uses one is refused rather than read as an array or a
+    // variable of that name.
+    void refuse_reserved(const Expr& e) {
+        static const std::set<std::string> RESERVED = {
+            "VARPTR", "VARPTR$", "VARSEG", "SADD", "FRE", "FREEFILE", "EOF", "LOF", "LOC", "SEEK", "POINT", "PMAP",
+            "STICK", "STRIG", "PEN", "PLAY", "LPOS", "IOCTL$", "ERDEV", "ERDEV$", "TAB", "SPC", "SETMEM"};
+        std::string n = e.text + (e.suffix == '$' ? "$" : "");
+        if (RESERVED.count(n) && !is_builtin(e)) fail(e, "the function " + n + " is not supported yet");
+    }
+    void dim_array(const Stmt& s, const Declarator& d, Type t);
+    void erase(const Stmt& s);
 
     // An assignable place: its code and type.
     Value field(const Expr& e) {
@@ -392,7 +457,7 @@ private:
     Value place(const Expr& e) {
         if (e.kind == Expr::Field) return field(e);
         if (e.kind != Expr::Name) fail(e, "expected a variable");
-        if (r->result && !e.parens && e.text == r->proc->name &&
+        if (r->result && !e.parens && e.text == r->result_name &&
             (!e.suffix || type_of_suffix(e.suffix) == r->result->type))
             return {access(r->result), r->result->type};
         if (const_symbol(e)) fail(e, "'" + e.text + "' is a constant and cannot be assigned");
@@ -452,17 +517,19 @@ private:
         Value v;
         if (Symbol* c = e.parens ? nullptr : const_symbol(e)) return {c->const_code, c->type};
         if (builtin(e, v)) return v;
+        if (r->deffn && r->result && !e.parens && e.text == r->result_name) return {access(r->result), r->result->type};
         if (e.text.compare(0, 2, "FN") == 0 && deffns.count(e.text)) {
             const DefFn& f = *deffns[e.text];
             return {"fn_" + mangle("", f.name, Type::None) + "(" + arguments(e, f.params, e.args, f.name) + ")",
                     f.suffix ? type_of_suffix(f.suffix) : f.implicit};
         }
         auto p = procedures.find(e.text);
-        if (p != procedures.end() && !(r->result && !e.parens && e.text == r->proc->name)) {
+        if (p != procedures.end() && !(r->result && !e.parens && e.text == r->result_name)) {
             if (!p->second->is_function) fail(e, "'" + e.text + "' is a SUB and has no value");
             return call_function(e, *p->second);
         }
-        if (r->result && e.text == r->proc->name && !e.parens) return {access(r->result), r->result->type};
+        if (r->result && e.text == r->result_name && !e.parens) return {access(r->result), r->result->type};
+        refuse_reserved(e);
         Value place_value = place(e);
         return place_value;
     }
@@ -569,6 +636,9 @@ private:
     bool place_conventional(Symbol* s, const std::string& name, Type type);
     std::set<std::string> varptr_names;
     std::set<const Symbol*> conventional_symbols;
+    void write_screen(const Stmt& s);
+    bool uses_clear = false;
+    std::string clear_function();
     void input(const Stmt& s);
     // Files.
     std::string wide(const Expr& e);
@@ -630,6 +700,7 @@ private:
     Value shell_function_call(const Expr& e);
     void shell_statement(const Stmt& s);
     void declare_procedures();
+    void emit_deffn(const DefFn& f, std::ostringstream& prototypes, std::ostringstream& fns);
     void emit_procedure(const Procedure& p);
     std::string signature(const Procedure& p, const std::string& name);
     void finish_routine(std::ostringstream& into, const std::string& head, const std::string& tail);
@@ -646,7 +717,8 @@ bool Emitter::is_builtin(const Expr& e) {
         "OPENCLIENT", "OPENHOST", "OPENCONNECTION", "CONNECTIONADDRESS$",
         "EOF", "LOF", "LOC", "SEEK", "FREEFILE",
         "MKI$", "MKL$", "MKS$", "MKD$", "CVI", "CVL", "CVS", "CVD",
-        "POINT", "VARPTR$", "PMAP"};
+        "POINT", "VARPTR$", "PMAP",
+        "MKSMBF$", "MKDMBF$", "CVSMBF", "CVDMBF", "HEX$", "OCT$"};
     std::string n = e.text + (e.suffix == '$' ? "$" : "");
     return NAMES.count(n) != 0;
 }
@@ -754,13 +826,28 @@ bool Emitter::builtin(const Expr& e, Value& out) {
     else if (n == "CSNG") { arity(1, 1); out = {num(0, Type::Single), Type::Single}; }
     else if (n == "CDBL") { arity(1, 1); out = {num(0, Type::Double), Type::Double}; }
     else if (graphics_function(n, e, out)) {}
-    else if (n == "LBOUND" || n == "UBOUND") {
+    else if (n == "MKSMBF$") { arity(1, 1); out = {"pack_single_mbf(" + num(0, Type::Single) + ")", Type::String}; }
+    else if (n == "MKDMBF$") { arity(1, 1); out = {"pack_double_mbf(" + num(0, Type::Double) + ")", Type::String}; }
+    else if (n == "CVSMBF") { arity(1, 1); out = {"unpack_single_mbf(" + str(0) + ")", Type::Single}; }
+    else if (n == "CVDMBF") { arity(1, 1); out = {"unpack_double_mbf(" + str(0) + ")", Type::Double}; }
+    else if (n == "HEX$" || n == "OCT$") {
+        // An INTEGER shows its 16 bits, anything else the 32 bits of a LONG.
         arity(1, 1);
+        Type t = numeric_type(*a[0]);
+        std::string bits = t == Type::Integer ? "uint16_t(" + num(0, Type::Integer) + ")" : "uint32_t(" + num(0, Type::Long) + ")";
+        out = {std::string("basic::radix_text(") + bits + ", " +
+                   (n == "HEX$" ? "16" : "8") + ")",
+               Type::String};
+    }
+    else if (n == "LBOUND" || n == "UBOUND") {
+        arity(1, 2);
         const Expr& x = *a[0];
         if (x.kind != Expr::Name || x.parens) fail(x, n + " needs an array name");
-        Symbol* s = lookup(x.text, x.suffix, x.implicit, true);
+        Symbol* s = named_array(x.text, x.suffix, x.implicit);
         if (!s) fail(x, "array '" + x.text + "' is not dimensioned");
-        out = {std::string(n == "LBOUND" ? "basic::lower_bound(" : "basic::upper_bound(") + s->cname + ")", Type::Long};
+        out = {"array_bound(" + s->cname + ", " + (a.size() > 1 ? num(1, Type::Long) : std::string("1")) + ", " +
+                   (n == "UBOUND" ? "true" : "false") + ")",
+               Type::Long};
     }
     return true;
 }
@@ -781,7 +868,9 @@ std::string Emitter::arguments(const Expr& at, const std::vector<Declarator>& pa
             if (x.kind != Expr::Name || (x.parens && !x.args.empty())) fail(x, "an array is needed for " + p.name + "()");
             Symbol* s = lookup(x.text, x.suffix, x.implicit, true);
             if (!s) fail(x, "array '" + x.text + "' is not dimensioned");
-            if (s->type != declared_type(p)) fail(x, "type mismatch: array " + x.text + " for parameter " + p.name + "()");
+            if (s->type != declared_type(p) || s->record != p.record ||
+                (s->type == Type::String && s->fixed != fixed_length_of(p)))
+                fail(x, "type mismatch: array " + x.text + " for parameter " + p.name + "()");
             out += s->cname;
             continue;
         }
@@ -874,7 +963,9 @@ void Emitter::statement(const Stmt& s) {
             act(s.line, "");
             out("goto " + stack.back() + ";");
         } else if (s.text == "DEF") {
-            fail(s.line, s.column, "EXIT DEF outside a DEF FN block");
+            if (!r->deffn) fail(s.line, s.column, "EXIT DEF outside a DEF FN block");
+            act(s.line, "");
+            out("goto proc_exit;");
         } else {
             if (!r->proc || r->proc->is_function != (s.text == "FUNCTION"))
                 fail(s.line, s.column, "EXIT " + s.text + " outside a " + s.text);
@@ -999,23 +1090,7 @@ void Emitter::statement(const Stmt& s) {
                              b.code + "; " + c_type(a.type) + " t = x; x = y; y = t; }");
         return;
     }
-    case Stmt::Erase: {
-        std::string code;
-        for (const auto& n : s.names) {
-            char suffix = n.back() == '$' || n.back() == '%' || n.back() == '&' || n.back() == '!' || n.back() == '#' ? n.back() : 0;
-            std::string base = suffix ? n.substr(0, n.size() - 1) : n;
-            Symbol* a = lookup(base, suffix, Type::Single, true);
-            if (!a) {
-                for (Type t : {Type::Integer, Type::Long, Type::Single, Type::Double, Type::String})
-                    if (!a && !suffix) a = lookup(base, suffix_of_type(t), t, true);
-            }
-            if (!a) fail(s.line, s.column, "array '" + base + "' is not dimensioned");
-            code += "basic::erase_array(" + a->cname + ", " + (a->type == Type::String ? "true" : "false") + ", sizeof(" +
-                    (a->type == Type::String ? "BasicString*" : c_type(a->type)) + ")); ";
-        }
-        act(s.line, code);
-        return;
-    }
+    case Stmt::Erase: return erase(s);
     case Stmt::Nothing: return;
     }
 }
@@ -1300,6 +1375,10 @@ void Emitter::dim(const Stmt& s) {
                 module_view.is_main = true;
                 r = &module_view;
                 Symbol* m = lookup(d.name, d.suffix, t, d.array);
+                if (!m && d.array) {
+                    r = here;
+                    fail(d.line, d.column, "array '" + d.name + "' is not dimensioned in the module");
+                }
                 if (!m) m = variable(d.name, d.suffix, d.implicit, d.array, d.line, d.column, d.type != Type::None, d.type);
                 r = here;
                 r->scope->share(m);
@@ -1313,7 +1392,6 @@ void Emitter::dim(const Stmt& s) {
                 if (s.flag) sym->shared = true;
                 continue;
             }
-            if (d.array && d.fixed_length) fail(d.line, d.column, "arrays of fixed-length strings are not supported yet");
             if (!d.array) {
                 if (is_static) {
                     Symbol* sym = r->scope->add(d.name, t, false, false, d.type != Type::None);
@@ -1332,50 +1410,68 @@ void Emitter::dim(const Stmt& s) {
                 if (s.flag) sym->shared = true;
                 continue;
             }
-            if (d.upper.empty()) fail(d.line, d.column, "DIM " + d.name + "() needs bounds");
-            if (d.upper.size() > 60) fail(d.line, d.column, "too many dimensions");
-            Symbol* a = s.text == "REDIM" ? lookup(d.name, d.suffix, t, true) : r->scope->find(d.name, d.suffix, t, true);
-            bool made = false;
-            if (!a || a->type != t) {
-                a = variable(d.name, d.suffix, d.implicit, true, d.line, d.column, true, t);
-                a->record = d.record;
-                a->dimensions = int(d.upper.size());
-                made = true;
-                if (a->dimensions > 1) {
-                    a->bounds = "b_" + a->cname.substr(2);
-                    std::string decl = "int32_t " + a->bounds + "[" + std::to_string(2 * a->dimensions) + "] = {};";
-                    if (r->is_main) globals << decl << "\n";
-                    else r->decls.push_back(decl);
-                }
-            }
-            if (!made && int(d.upper.size()) != a->dimensions)
-                fail(d.line, d.column, "wrong number of dimensions: " + d.name + " has " + std::to_string(a->dimensions));
-            if (s.flag) a->shared = true;
-            if (s.text == "REDIM" && !r->is_main && a->is_module && !a->shared)
-                fail(d.line, d.column, "array '" + d.name + "' is not shared");
-            std::string lo, hi;
-            bool constant = true;
-            if (a->dimensions == 1) {
-                lo = d.lower[0] ? number_of(*d.lower[0], Type::Long) : "0";
-                hi = number_of(*d.upper[0], Type::Long);
-            } else {
-                lo = "0";
-                hi = "basic::multi_bounds(" + a->bounds + ", {";
-                for (size_t k = 0; k < d.upper.size(); ++k)
-                    hi += std::string(k ? ", " : "") + (d.lower[k] ? number_of(*d.lower[k], Type::Long) : "0") + ", " +
-                          number_of(*d.upper[k], Type::Long);
-                hi += "})";
-            }
-            for (size_t k = 0; k < d.upper.size(); ++k)
-                constant = constant && (!d.lower[k] || d.lower[k]->kind == Expr::Number) && d.upper[k]->kind == Expr::Number;
-            std::string element = t == Type::Record ? record_type(d.record) : c_type(t);
-            std::string make = t == Type::String ? "(basic::align_static(), string_array_new(" + lo + ", " + hi + "))"
-                                                 : "(basic::align_static(), array_new(" + lo + ", " + hi + ", sizeof(" + element + ")))";
-            if (r->is_main && constant && s.text == "DIM") allocs << "    " << a->cname << " = " << make << ";\n";
-            else act(d.line, a->cname + " = " + make + ";");
+            dim_array(s, d, t);
         } catch (CompileError&) {
         }
     }
+}
+
+// DIM, REDIM and STATIC of an array: the descriptor is made once where
+// the array's scope begins; the statement gives it its elements.
+void Emitter::dim_array(const Stmt& s, const Declarator& d, Type t) {
+    bool is_static = s.text == "STATIC";
+    if (d.upper.empty()) {
+        if (is_static) fail(d.line, d.column, "STATIC " + d.name + "() needs bounds");
+        fail(d.line, d.column, s.text + " " + d.name + "() needs bounds");
+    }
+    if (d.upper.size() > size_t(ARRAY_DIMENSIONS_MAX)) fail(d.line, d.column, "too many dimensions");
+    const int dims = int(d.upper.size());
+    int fixed = t == Type::String ? fixed_length_of(d) : 0;
+    Symbol* a = s.text == "REDIM" ? lookup(d.name, d.suffix, t, true) : r->scope->find(d.name, d.suffix, t, true);
+    if (!a || a->type != t) {
+        a = variable(d.name, d.suffix, d.implicit, true, d.line, d.column, true, t);
+        a->record = d.record;
+        a->fixed = fixed;
+        declare_array(a, dims, is_static);
+    } else {
+        if (a->dimensions > 0 && dims != a->dimensions)
+            fail(d.line, d.column, "wrong number of dimensions: " + d.name + " has " + std::to_string(a->dimensions));
+        if (a->record != d.record || a->fixed != fixed) fail(d.line, d.column, "duplicate definition: " + d.name);
+    }
+    if (s.flag) a->shared = true;
+    if (s.text == "REDIM" && !r->is_main && a->is_module && !a->shared && !r->deffn)
+        fail(d.line, d.column, "array '" + d.name + "' is not shared");
+    std::string bounds;
+    bool constant = true;
+    for (size_t k = 0; k < d.upper.size(); ++k) {
+        bounds += std::string(k ? ", " : "") + (d.lower[k] ? number_of(*d.lower[k], Type::Long) : "0") + ", " +
+                  number_of(*d.upper[k], Type::Long);
+        constant = constant && (!d.lower[k] || d.lower[k]->kind == Expr::Number) && d.upper[k]->kind == Expr::Number;
+    }
+    std::string how = s.text == "REDIM" ? (s.text2 == "PRESERVE" ? "ARRAY_PRESERVE" : "ARRAY_REDIM")
+                      : a->static_array && !r->is_main ? "ARRAY_ONCE"
+                                                       : "ARRAY_DIM";
+    std::string code = "basic::dimension(" + a->cname + ", {" + bounds + "}, " + element_size_code(a) + ", " +
+                       strings_flag(a) + ", ";
+    if (r->is_main && constant && s.text == "DIM" && a->static_array) {
+        // A module array with constant bounds: its elements come with the
+        // variables, once, from variable storage.
+        allocs << "    " << code << "ARRAY_STATIC);\n";
+        return;
+    }
+    act(d.line, code + how + ");");
+}
+
+void Emitter::erase(const Stmt& s) {
+    std::string code;
+    for (const auto& n : s.names) {
+        char suffix = n.back() == '$' || n.back() == '%' || n.back() == '&' || n.back() == '!' || n.back() == '#' ? n.back() : 0;
+        std::string base = suffix ? n.substr(0, n.size() - 1) : n;
+        Symbol* a = named_array(base, suffix, Type::Single);
+        if (!a) fail(s.line, s.column, "array '" + base + "' is not dimensioned");
+        code += "array_erase(" + a->cname + ", " + strings_flag(a) + "); ";
+    }
+    act(s.line, code);
 }
 
 void Emitter::call(const Stmt& s) {
@@ -1471,6 +1567,21 @@ void Emitter::builtin_statement(const Stmt& s) {
     } else if (w == "DEF SEG") {
         if (a.empty()) act(s.line, "def_seg(0, 0);");
         else act(s.line, "def_seg(" + number_of(*a[0], Type::Long) + ", 1);");
+    } else if (w == "WRITE") {
+        write_screen(s);
+    } else if (w == "LSET" || w == "RSET") {
+        Value d = place(*a[0]);
+        if (d.type != Type::String) fail(*a[0], "type mismatch: " + w + " needs a string variable");
+        act(s.line, std::string(w == "LSET" ? "string_lset(" : "string_rset(") + d.code + ", " + string_of(*a[1]) + ");");
+    } else if (w == "CLEAR") {
+        // The sizes CLEAR may name (string space, stack) are the runtime's
+        // own concern: they are checked as numbers and otherwise ignored.
+        if (!r->is_main) fail(s.line, s.column, "CLEAR belongs in the module, not in a SUB, FUNCTION or DEF FN");
+        most(3);
+        for (const auto& x : a)
+            if (x) number_of(*x, Type::Long);
+        uses_clear = true;
+        act(s.line, "clear_variables();");
     } else if (w == "KEY") {
         if (s.text2 == "ON") act(s.line, "set_soft_keys_on(1);");
         else if (s.text2 == "OFF") act(s.line, "set_soft_keys_on(0);");
@@ -1719,6 +1830,40 @@ void Emitter::get_put(const Stmt& s) {
     act(s.line, code);
 }
 
+// CLEAR: every variable of the module back to zero or the empty text,
+// its arrays erased (a dynamic one loses its elements), the files closed
+// and the GOSUB return points forgotten. The STATIC variables of
+// procedures keep their values.
+std::string Emitter::clear_function() {
+    if (!uses_clear) return "";
+    std::string f = "void clear_variables() {\n    close_file(0, 0);\n    return_stack_count = 0;\n";
+    for (const Symbol* v : module.symbols()) {
+        if (v->is_const || v->cname.empty()) continue;
+        if (v->is_array) f += "    array_erase(" + v->cname + ", " + strings_flag(v) + ");\n";
+        else if (v->fixed) f += "    std::memset(" + v->cname + ", 0, " + std::to_string(v->fixed) + ");\n";
+        else if (v->type == Type::Record) f += "    std::memset(" + v->cname + ", 0, sizeof(*" + v->cname + "));\n";
+        else if (v->type == Type::String) f += "    string_assign(" + v->cname + ", empty_string);\n";
+        else f += "    *" + v->cname + " = 0;\n";
+    }
+    return f + "}\n\n";
+}
+
+// WRITE: the values separated by commas, strings in double quotes,
+// numbers without the blank PRINT puts before them, then the line end.
+void Emitter::write_screen(const Stmt& s) {
+    std::string line = "basic::literal(\"\")";
+    for (size_t i = 0; i < s.exprs.size(); ++i) {
+        Value v = value(*s.exprs[i]);
+        std::string piece = v.type == Type::String ? "string_concat(string_concat(basic::literal(\"\\\"\"), " + v.code +
+                                                         "), basic::literal(\"\\\"\"))"
+                                                   : "string_ltrim(number_to_text(" + convert(v, v.type, *s.exprs[i]).code + "))";
+        if (!is_numeric(v.type) && v.type != Type::String) fail(*s.exprs[i], "type mismatch: WRITE needs numbers and strings");
+        if (i) line = "string_concat(" + line + ", basic::literal(\",\"))";
+        line = "string_concat(" + line + ", " + piece + ")";
+    }
+    act(s.line, "BasicString* line = " + line + "; start_print_item(line); print_string(line, 1);");
+}
+
 void Emitter::input(const Stmt& s) {
     std::string code;
     if (!s.names.empty())
@@ -1765,15 +1910,12 @@ std::string Emitter::array_region(const Expr& e, const char* what, bool integers
         fail(e, std::string(what) + (integers_only ? " needs an INTEGER or LONG array" : " needs a numeric array"));
     std::string offset = "0";
     if (e.parens && !e.args.empty()) {
-        if (int(e.args.size()) != a->dimensions)
+        // A parameter's dimensions show only at run time, where they are checked.
+        if (a->dimensions > 0 && int(e.args.size()) != a->dimensions)
             fail(e, "wrong number of dimensions: " + e.text + " has " + std::to_string(a->dimensions));
-        if (a->dimensions == 1) {
-            offset = "array_offset(" + a->cname + ", " + number_of(*e.args[0], Type::Long) + ")";
-        } else {
-            offset = "basic::multi_offset(" + a->bounds + ", {";
-            for (size_t i = 0; i < e.args.size(); ++i) offset += (i ? ", " : "") + number_of(*e.args[i], Type::Long);
-            offset += "})";
-        }
+        offset = "basic::element_offset(" + a->cname + ", {";
+        for (size_t i = 0; i < e.args.size(); ++i) offset += (i ? ", " : "") + number_of(*e.args[i], Type::Long);
+        offset += "})";
     }
     return std::string("basic::array_region(") + a->cname + ", " + offset + ", sizeof(" + c_type(a->type) + "))";
 }
@@ -2071,6 +2213,57 @@ void Emitter::finish_routine(std::ostringstream& into, const std::string& head, 
     into << body << tail;
 }
 
+// A DEF FN: a function of the module whose parameters are its own
+// (passed by value) and whose other variables are the module's, except
+// those it declares STATIC. The block form assigns FNname and may leave
+// early with EXIT DEF.
+void Emitter::emit_deffn(const DefFn& f, std::ostringstream& prototypes, std::ostringstream& fns) {
+    Scope scope;
+    scope.parent = &module;
+    Routine routine;
+    routine.scope = &scope;
+    routine.deffn = true;
+    r = &routine;
+    try {
+        Type t = f.suffix ? type_of_suffix(f.suffix) : f.implicit;
+        std::string params;
+        for (const auto& d : f.params) {
+            Type pt = declared_type(d);
+            if (pt == Type::Record) fail(d.line, d.column, "a DEF FN parameter cannot be a record");
+            Symbol* s = scope.add(d.name, pt, false, false, d.type != Type::None);
+            s->cname = mangle("p_", d.name, pt);
+            if (!params.empty()) params += ", ";
+            params += std::string(c_type(pt)) + " " + s->cname;
+        }
+        std::string head = std::string(c_type(t)) + " fn_" + mangle("", f.name, Type::None) + "(" + params + ")";
+        prototypes << head << ";\n";
+        if (!f.multi_line) {
+            std::string value_code = t == Type::String ? string_of(*f.value) : number_of(*f.value, t);
+            fns << head << " {\n";
+            for (const auto& d : routine.decls) fns << "    " << d << '\n';
+            fns << "    return " << value_code << ";\n}\n\n";
+        } else {
+            routine.result = scope.add(f.name, t, false, false);
+            routine.result->cname = "result";
+            routine.result_name = f.name;
+            if (t == Type::String) {
+                routine.decls.push_back("BasicString* result = string_new(0, 0);");
+            } else {
+                routine.decls.push_back(std::string(c_type(t)) + " result = 0;");
+            }
+            collect_labels(f.body, routine.labels, nullptr);
+            block(f.body);
+            r->body << "    basic::statement(" << f.end_line << ", [] {});\n";
+            std::string tail = "proc_exit:;\n";
+            for (const auto& c : routine.cleanup) tail += "    " + c + "\n";
+            tail += t == Type::String ? "    return string_make_temporary(result);\n}\n\n" : "    return result;\n}\n\n";
+            finish_routine(fns, head + " {\n", tail);
+        }
+    } catch (CompileError&) {
+    }
+    r = nullptr;
+}
+
 void Emitter::emit_procedure(const Procedure& p) {
     Scope scope;
     scope.parent = &module;
@@ -2087,12 +2280,16 @@ void Emitter::emit_procedure(const Procedure& p) {
         s->cname = mangle("p_", d.name, t);
         s->record = d.record;
         s->is_reference = !d.array && t != Type::String && !d.by_value;
-        if (d.array && t == Type::Record) fail(d.line, d.column, "arrays of records as parameters are not supported yet");
+        if (d.array) {
+            s->dimensions = 0;  // whatever the caller passes: checked at each access
+            s->fixed = t == Type::String ? fixed_length_of(d) : 0;
+        }
     }
     Type rt = p.suffix ? type_of_suffix(p.suffix) : p.implicit;
     if (p.is_function) {
         routine.result = scope.add(p.name, rt, false, false);
         routine.result->cname = "result";
+        routine.result_name = p.name;
         if (rt == Type::String) routine.decls.push_back("BasicString* result = string_new(0, 0);");
         else routine.decls.push_back(std::string(c_type(rt)) + " result = 0;");
     }
@@ -2138,6 +2335,7 @@ std::string Emitter::run() {
     collect_labels(prog.main, main_labels, &main_label_lines);
     collect_data(prog.main);
     for (const auto& p : prog.procedures) collect_data(p.body);
+    for (const auto& f : prog.deffns) collect_data(f.body);
 
     std::ostringstream prototypes, body_out;
     Routine main_routine;
@@ -2157,31 +2355,7 @@ std::string Emitter::run() {
     Routine* saved = r;
     r = nullptr;
     std::ostringstream fns;
-    for (const auto& f : prog.deffns) {
-        Scope scope;
-        scope.parent = &module;
-        Routine routine;
-        routine.scope = &scope;
-        r = &routine;
-        try {
-            Type t = f.suffix ? type_of_suffix(f.suffix) : f.implicit;
-            std::string params;
-            for (const auto& d : f.params) {
-                Type pt = declared_type(d);
-                Symbol* s = scope.add(d.name, pt, false, false, d.type != Type::None);
-                s->cname = mangle("p_", d.name, pt);
-                if (!params.empty()) params += ", ";
-                params += std::string(c_type(pt)) + " " + s->cname;
-            }
-            std::string value_code = t == Type::String ? string_of(*f.value) : number_of(*f.value, t);
-            prototypes << c_type(t) << " fn_" << mangle("", f.name, Type::None) << "(" << params << ");\n";
-            fns << c_type(t) << " fn_" << mangle("", f.name, Type::None) << "(" << params << ") {\n";
-            for (const auto& d : routine.decls) fns << "    " << d << '\n';
-            fns << "    return " << value_code << ";\n}\n\n";
-            if (!routine.cleanup.empty()) src.error(f.line, f.column, "DEF FN cannot use variables of its own");
-        } catch (CompileError&) {
-        }
-    }
+    for (const auto& f : prog.deffns) emit_deffn(f, prototypes, fns);
     for (const auto& p : prog.procedures) {
         if (procedures[p.name] != &p) continue;
         try {
@@ -2209,6 +2383,7 @@ std::string Emitter::run() {
       << "#include \"runtime/core/errors.h\"\n#include \"runtime/core/memory.h\"\n#include \"runtime/core/program.h\"\n"
       << "#include \"runtime/core/state.h\"\n#include \"runtime/core/translated.h\"\n#include \"runtime/core/traps.h\"\n"
       << "#include \"runtime/screen/image.h\"\n#include \"runtime/screen/palette.h\"\n#include \"runtime/screen/text.h\"\n"
+      << "#include \"runtime/files/files.h\"\n"
       << "#include \"runtime/values/arrays.h\"\n#include \"runtime/values/numbers.h\"\n#include \"runtime/values/numeric.h\"\n"
       << "#include \"runtime/values/string_functions.h\"\n#include \"runtime/window/frame.h\"\n"
       << "#include \"runtime/machine/ports.h\"\n#include \"runtime/system/shell.h\"\n#include \"runtime/system/texts.h\"\n"
@@ -2232,7 +2407,7 @@ std::string Emitter::run() {
     for (const auto& d : data_items) o << "\n    " << d << ",";
     o << (data_items.empty() ? "{\"\", 0, 0}" : "") << "\n};\n"
       << "basic::DataCursor data_cursor = {DATA_ITEMS, " << data_items.size() << ", 0};\n\n";
-    o << "void allocate_variables() {\n" << allocs.str() << "}\n\n"
+    o << "void allocate_variables() {\n" << allocs.str() << "}\n\n" << clear_function()
       << "int32_t main_body(int32_t entry);\n" << prototypes.str() << "\n"
       << fns.str() << functions.str() << main_text;
     o << "// The error handler named by ON ERROR, by its line.\n"

@@ -22,7 +22,7 @@ struct Symbol {
     std::string name;  // upper-case base name
     Type type = Type::Single;
     bool is_array = false;
-    int dimensions = 1;
+    int dimensions = 1;       // arrays; 0 for an array parameter (any number)
     bool is_module = false;  // module level (static pool)
     bool is_const = false;
     bool shared = false;      // module symbols seen by every procedure (DIM SHARED, CONST)
@@ -31,7 +31,7 @@ struct Symbol {
     std::string cname;          // the C++ identifier
     std::string record;         // Type::Record: the TYPE's name
     int fixed = 0;              // STRING * n: n (the storage is n bytes at cname)
-    std::string bounds;         // arrays of several dimensions: lower bound and count of each
+    bool static_array = false;  // arrays: allocated once (module DIM with constant bounds, STATIC)
 };
 
 // One scope of variables: the module or a procedure.

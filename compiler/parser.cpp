@@ -30,6 +30,7 @@ struct Parser {
     Type deftype[26];
     Program program;
     bool in_procedure = false;
+    bool in_deffn = false;
 
     Parser(Source& s, const std::vector<Token>& tokens) : src(s), t(tokens) {
         for (auto& d : deftype) d = Type::Single;
@@ -422,6 +423,11 @@ struct Parser {
             auto s = make(Stmt::Dim, at);
             s->text = w;
             if (w != "SHARED" && accept_kw("SHARED")) s->flag = true;
+            if (w == "REDIM" && cur().kind == Tok::Name && cur().text == "PRESERVE" && !cur().suffix &&
+                ahead().kind == Tok::Name) {
+                ++p;
+                s->text2 = "PRESERVE";
+            }
             do s->decls.push_back(declarator(false));
             while (accept_op(","));
             return s;
@@ -664,6 +670,10 @@ struct Parser {
             s->text = label_target();
             return s;
         }
+        if (cur().kind == Tok::Name && !cur().suffix &&
+            (cur().text == "COM" || cur().text == "PLAY" || cur().text == "STRIG" || cur().text == "PEN" ||
+             cur().text == "UEVENT"))
+            fail("ON " + cur().text + " (an event trap) is not supported yet");
         if (cur().kind == Tok::Name && (cur().text == "TIMER" || cur().text == "KEY") && !cur().suffix) {
             auto s = make(Stmt::OnEvent, at);
             s->text = cur().text;
@@ -706,11 +716,21 @@ struct Parser {
         const Token at = cur();
         // Statements of the files, graphics, system and machine subsystems
         // that this translator does not carry yet.
+        // WRITE without a file number is the screen's.
+        if (!at.suffix && at.text == "WRITE" && !(ahead().kind == Tok::Op && (ahead().text == "=" || ahead().text == "#")))
+            return write_screen(at);
         if (at_file_statement()) return file_statement();
         static const std::set<std::string> NOT_YET = {
-            "GET", "PUT", "CHAIN", "RUN", "SOUND", "PLAY", "LPRINT", "CLEAR",
+            "GET", "PUT", "CHAIN", "RUN", "SOUND", "PLAY", "LPRINT",
             "COMMON", "CALL_ABSOLUTE", "DEF_SEG"};
         if (StmtP g = graphics_statement(at)) return g;
+        if (!at.suffix && at.text == "CLEAR" && !(ahead().kind == Tok::Op && ahead().text == "=")) {
+            auto s = make(Stmt::Builtin, at);
+            s->text = "CLEAR";
+            ++p;
+            argument_list(s->exprs);
+            return s;
+        }
         if (!at.suffix && NOT_YET.count(at.text) && !(ahead().kind == Tok::Op && ahead().text == "="))
             fail_at(at, "the statement " + at.text + " is not supported yet");
         // Statements of the system and machine subsystems, by name.
@@ -806,7 +826,6 @@ struct Parser {
         }
         if (w == "WRITE") {
             s->text = "WRITE #";
-            if (!hashed && !is_op("#")) fail_at(at, "WRITE to the screen is not supported yet; WRITE # writes to a file");
             s->exprs.push_back(file_number(true, hashed));
             if (accept_op(",")) {
                 do s->exprs.push_back(expression());
@@ -949,6 +968,17 @@ struct Parser {
         expect_op(",");
         do s->exprs.push_back(target());
         while (!line && accept_op(","));
+        return s;
+    }
+
+    // WRITE [a, b, ...] to the screen.
+    StmtP write_screen(const Token& at) {
+        auto s = make(Stmt::Builtin, at);
+        s->text = "WRITE";
+        ++p;
+        if (at_separator() || is_kw("ELSE")) return s;
+        do s->exprs.push_back(expression());
+        while (accept_op(","));
         return s;
     }
 
@@ -1277,6 +1307,7 @@ struct Parser {
 
     void procedure(const Token& at, bool is_function) {
         if (in_procedure) fail_at(at, std::string(is_function ? "FUNCTION" : "SUB") + " inside a procedure");
+        if (in_deffn) fail_at(at, std::string(is_function ? "FUNCTION" : "SUB") + " inside a DEF FN");
         Procedure proc;
         proc.is_function = is_function;
         if (cur().kind != Tok::Name) fail("expected a procedure name but found " + describe(cur()));
@@ -1346,8 +1377,28 @@ struct Parser {
         f.implicit = implicit_of(f.name);
         ++p;
         f.params = parameter_list();
-        if (!accept_op("=")) fail_at(at, "only the single-line DEF FN is supported");
-        f.value = expression();
+        for (const auto& d : f.params)
+            if (d.array) src.error(d.line, d.column, "a DEF FN parameter cannot be an array");
+        if (accept_op("=")) {
+            f.value = expression();
+        } else if (at_separator()) {
+            // The block form, up to END DEF.
+            if (in_deffn) fail_at(at, "DEF FN inside a DEF FN");
+            f.multi_line = true;
+            in_deffn = true;
+            try {
+                block(f.body, [&] { return is_end_of("DEF") || is_end_of("SUB") || is_end_of("FUNCTION"); });
+            } catch (ParseError&) {
+                in_deffn = false;
+                throw;
+            }
+            in_deffn = false;
+            if (!is_end_of("DEF")) fail_at(at, "DEF FN without END DEF");
+            f.end_line = cur().line;
+            p += 2;
+        } else {
+            fail("expected '=' or the end of the line after DEF " + f.name + " but found " + describe(cur()));
+        }
         program.deffns.push_back(std::move(f));
         return make(Stmt::Nothing, at);
     }

@@ -169,6 +169,7 @@ struct DataItem {
 
 }  // namespace basic
 
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -221,41 +222,59 @@ inline T& element(const ArrayDescriptor* a, int64_t index) {
     return static_cast<T*>(a->data)[array_offset(a, index)];
 }
 
-// The element offset of an array of several dimensions: bounds holds the
-// lower bound and the count of each; every index is checked.
-inline int64_t multi_offset(const int32_t* bounds, std::initializer_list<int64_t> indexes) {
-    int64_t offset = 0;
-    int d = 0;
-    for (int64_t index : indexes) {
-        int64_t o = index - bounds[2 * d];
-        if (o < 0 || o > INT32_MAX) o = -1;
-        offset = offset * bounds[2 * d + 1] + check_index(int32_t(o), bounds[2 * d + 1]);
-        ++d;
-    }
-    return offset;
-}
-// The element count of bounds lo1, hi1, lo2, hi2, ... (error 9 for an
-// empty dimension); bounds gets lower bound and count of each.
-inline int32_t multi_bounds(int32_t* bounds, std::initializer_list<int32_t> limits) {
-    int64_t total = 1;
-    int d = 0;
-    const int32_t* l = limits.begin();
-    for (size_t k = 0; k + 1 < limits.size(); k += 2, ++d) {
-        int64_t count = int64_t(l[k + 1]) - l[k] + 1;
-        if (count < 1) {
-            raise_error(9);
-            count = 1;
+// Elements of arrays of several dimensions, and of arrays passed to a
+// procedure (whose number of dimensions shows only at run time). After
+// error 9 the access goes to a spare element.
+inline void* element_address(const ArrayDescriptor* a, std::initializer_list<int64_t> indexes, size_t element_size) {
+    int32_t offset = array_offset_of(a, indexes.begin(), int32_t(indexes.size()));
+    if (offset < 0) {
+        // A spare element after error 9, as large as the element asked for.
+        static void* spare = nullptr;
+        static size_t spare_size = 0;
+        size_t size = element_size > 16 ? element_size : 16;
+        if (size > spare_size) {
+            void* grown = std::realloc(spare, size);
+            if (!grown) {
+                raise_error(257);
+                return nullptr;
+            }
+            spare = grown;
+            spare_size = size;
         }
-        bounds[2 * d] = l[k];
-        bounds[2 * d + 1] = int32_t(count);
-        total *= count;
-        if (total > INT32_MAX) {
-            raise_error(7);
-            total = 1;
-        }
+        std::memset(spare, 0, spare_size);
+        return spare;
     }
-    return int32_t(total - 1);
+    return static_cast<char*>(a->data) + int64_t(offset) * a->element_size;
 }
+template <class T>
+inline T& element(const ArrayDescriptor* a, std::initializer_list<int64_t> indexes) {
+    return *static_cast<T*>(element_address(a, indexes, sizeof(T)));
+}
+inline BasicString* string_element(const ArrayDescriptor* a, std::initializer_list<int64_t> indexes) {
+    int32_t offset = array_offset_of(a, indexes.begin(), int32_t(indexes.size()));
+    if (offset < 0) return empty_string;
+    return static_cast<BasicString**>(a->data)[offset];
+}
+// An element of an array of STRING * n.
+inline uint8_t* fixed_element(const ArrayDescriptor* a, std::initializer_list<int64_t> indexes, int32_t length) {
+    return static_cast<uint8_t*>(element_address(a, indexes, size_t(length)));
+}
+
+// DIM and REDIM: bounds lo1, hi1, lo2, hi2, ...
+inline void dimension(ArrayDescriptor* a, std::initializer_list<int32_t> bounds, int32_t element_size, bool strings,
+                      ArrayAllocation how) {
+    array_allocate(a, bounds.begin(), int32_t(bounds.size() / 2), element_size, strings, how);
+}
+
+// The descriptor of a procedure's own array, in its activation.
+template <int N>
+struct LocalArray {
+    ArrayDescriptor head;
+    ArrayDimension more[N > 1 ? N - 1 : 1];
+    LocalArray() { array_descriptor_init(&head, N); }
+    ArrayDescriptor* get() { return &head; }
+};
+static_assert(sizeof(ArrayDescriptor) % alignof(ArrayDimension) == 0, "dimensions follow the descriptor");
 
 // Zeroed storage from the static pool (records, fixed-length strings).
 inline void* zeroed_static(size_t size) {
@@ -265,17 +284,17 @@ inline void* zeroed_static(size_t size) {
     return p;
 }
 
-inline int32_t lower_bound(const ArrayDescriptor* a) { return a->lower_bound; }
-inline int32_t upper_bound(const ArrayDescriptor* a) { return a->lower_bound + a->count - 1; }
-
-// ERASE: numbers become 0, strings empty.
-inline void erase_array(ArrayDescriptor* a, bool strings, int32_t element_size) {
-    if (strings) {
-        auto** slots = static_cast<BasicString**>(a->data);
-        for (int32_t k = 0; k < a->count; ++k) string_assign(slots[k], empty_string);
-    } else {
-        std::memset(a->data, 0, size_t(a->count) * size_t(element_size));
-    }
+// HEX$ and OCT$: the digits of the value's bits, upper case, no leading zeros.
+inline BasicString* radix_text(uint32_t value, uint32_t radix) {
+    char digits[12];
+    int n = 0;
+    do {
+        digits[n++] = "0123456789ABCDEF"[value % radix];
+        value /= radix;
+    } while (value);
+    char text[12];
+    for (int i = 0; i < n; ++i) text[i] = digits[n - 1 - i];
+    return string_from_bytes(text, n);
 }
 
 // SWAP of two strings.

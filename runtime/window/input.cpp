@@ -57,8 +57,26 @@ static void empty_poll_wait() {
     last_empty_poll_us = platform_monotonic_us();
 }
 
+// Console programs take keys from standard input (the console path below).
+namespace {
+const ConsoleInputSource* console_input();
+bool console_byte_ready(const ConsoleInputSource* source, uint32_t timeout_ms);
+bool console_read_more(const ConsoleInputSource* source, uint32_t timeout_ms);
+bool console_ended_now();
+uint8_t console_take_byte();
+}  // namespace
+
 BasicString* basic_inkey() {
     if (pending_error.load()) return string_new(0, 1);
+    if (const ConsoleInputSource* source = console_input()) {
+        // The next byte of standard input, without waiting; "" once it has ended.
+        if (!console_byte_ready(source, 0)) {
+            empty_poll_wait();
+            return string_new(0, 1);
+        }
+        uint8_t byte = console_take_byte();
+        return string_from_bytes(&byte, 1);
+    }
     uint8_t bytes[2];
     int32_t length = take_bios_key(bytes);
     if (!length) empty_poll_wait();
@@ -72,11 +90,35 @@ bool end_take_key() {
 
 // ---- SLEEP ----
 
+// SLEEP in a console program: a byte of standard input that arrives while
+// it waits ends it, as a key pressed meanwhile would (bytes read earlier
+// don't); the byte stays there for INKEY$ and INPUT. Without a time, the
+// end of the input ends it too.
+static void console_sleep(const ConsoleInputSource* source, bool timed, int64_t wait) {
+    int64_t start = clock_ms();
+    for (;;) {
+        statement_hook(0);
+        if (sleep_wake.load() || stop_requested.load()) return;
+        int64_t left = 9;
+        if (timed) {
+            int64_t now = clock_ms();
+            if (now < start || now - start >= wait) return;
+            left = std::min<int64_t>(9, wait - (now - start));
+        }
+        if (console_read_more(source, uint32_t(left))) return;
+        if (console_ended_now()) {
+            if (!timed) return;
+            wait_ms(uint32_t(std::max<int64_t>(1, left)));
+        }
+    }
+}
+
 void basic_sleep(int32_t seconds, int32_t given) {
     if (pending_error.load()) return;
     sleep_wake = 0;
     bool timed = given && seconds > 0;
     int64_t start = clock_ms(), wait = int64_t(seconds) * 1000;
+    if (const ConsoleInputSource* source = console_input()) return console_sleep(source, timed, wait);
     for (;;) {
         statement_hook(0);
         if (sleep_wake.load()) return;
@@ -455,6 +497,32 @@ bool read_console_line(const ConsoleInputSource* source, std::vector<uint8_t>* l
             stop_program_thread();
         }
     }
+}
+
+const ConsoleInputSource* console_input() { return console_source.load(); }
+
+// Reads ahead what comes within the timeout; true when bytes came.
+bool console_read_more(const ConsoleInputSource* source, uint32_t timeout_ms) {
+    if (console_ended) return false;
+    uint8_t chunk[4096];
+    int64_t n = source->read(chunk, sizeof chunk, timeout_ms);
+    if (n > 0) console_ahead.insert(console_ahead.end(), chunk, chunk + n);
+    else if (n == 0) console_ended = true;
+    return n > 0;
+}
+
+// Whether a byte is ready, reading ahead what comes within the timeout.
+bool console_byte_ready(const ConsoleInputSource* source, uint32_t timeout_ms) {
+    if (!console_ahead.empty()) return true;
+    return console_read_more(source, timeout_ms);
+}
+
+bool console_ended_now() { return console_ended; }
+
+uint8_t console_take_byte() {
+    uint8_t byte = console_ahead.front();
+    console_ahead.erase(console_ahead.begin());
+    return byte;
 }
 
 // The line as the editor would have built it from the same keys.

@@ -71,7 +71,6 @@ const Case CASES[] = {
     {"PRINT #1, USING \"##\";\n", "t.bas:1:1: error: PRINT USING needs a value to format\n"},
     {"INPUT #1, 5\n", "t.bas:1:11: error: expected a variable but found number 5\n"},
     {"LINE INPUT #1, n\n", "t.bas:1:16: error: type mismatch: LINE INPUT # needs a string variable\n"},
-    {"WRITE \"x\"\n", "t.bas:1:1: error: WRITE to the screen is not supported yet; WRITE # writes to a file\n"},
     {"FIELD #1, 10 AS n%\n", "t.bas:1:17: error: FIELD needs a variable-length string variable\n"},
     {"DIM f AS STRING * 4\nFIELD #1, 4 AS f\n", "t.bas:2:16: error: FIELD needs a variable-length string variable\n"},
     {"FIELD #1, 10 a$\n", "t.bas:1:14: error: expected AS but found 'A$'\n"},
@@ -117,6 +116,32 @@ const Case CASES[] = {
     {"x = SHELL(\"ls\", NOWAIT)\n", "t.bas:1:17: error: SHELL as a function waits for its command: NOWAIT is for the statement\n"},
     {"SHELL \"ls\", LOUD\n", "t.bas:1:13: error: expected HIDE or NOWAIT after the SHELL command\n"},
     {"SHELL \"ls\", HIDE, HIDE\n", "t.bas:1:19: error: HIDE given twice to SHELL\n"},
+    // Functions of the language not translated are refused, not taken for arrays.
+    {"PRINT VARPTR(x)\n", "t.bas:1:7: error: the function VARPTR is not supported yet\n"},
+    {"WRITE 1,\n", "t.bas:1:9: error: expected expression but found end of line\n"},
+    {"PRINT HEX$(\"a\")\n", "t.bas:1:12: error: type mismatch: a number is needed\n"},
+    {"SUB s\nCLEAR\nEND SUB\n", "t.bas:2:1: error: CLEAR belongs in the module, not in a SUB, FUNCTION or DEF FN\n"},
+    {"CLEAR \"big\"\n", "t.bas:1:7: error: type mismatch: STRING where a number is needed\n"},
+    {"ON COM(1) GOSUB 10\n10 END\n", "t.bas:1:4: error: ON COM (an event trap) is not supported yet\n"},
+    // Arrays, DEF FN.
+    {"DIM a(1 TO 2, 3)\nPRINT a(1)\n", "t.bas:2:7: error: wrong number of dimensions: A has 2\n"},
+    {"REDIM a(1 TO 2)\nREDIM a(1, 2)\n", "t.bas:2:7: error: wrong number of dimensions: A has 1\n"},
+    {"DIM m(2, 2)\nPRINT UBOUND(m, 1, 2)\n", "t.bas:2:7: error: wrong number of arguments to UBOUND\n"},
+    {"PRINT LBOUND(x)\n", "t.bas:1:14: error: array 'X' is not dimensioned\n"},
+    {"ERASE nothing\n", "t.bas:1:1: error: array 'NOTHING' is not dimensioned\n"},
+    {"SUB s\nSHARED q()\nEND SUB\n", "t.bas:2:8: error: array 'Q' is not dimensioned in the module\n"},
+    {"DIM a(1 TO 2)\nSUB s (b() AS STRING)\nEND SUB\ns a()\n", "t.bas:4:3: error: type mismatch: array A for parameter B()\n"},
+    {"DIM c(1 TO 2) AS STRING * 4\nSUB s (v() AS STRING * 5)\nEND SUB\ns c()\n",
+     "t.bas:4:3: error: type mismatch: array C for parameter V()\n"},
+    {"DIM b(1 TO 2) AS STRING * 0\n", "t.bas:1:5: error: the length of a STRING * n must be 1 to 32767\n"},
+    {"TYPE t\n  a(3) AS INTEGER\nEND TYPE\n", "t.bas:2:3: error: array fields in a TYPE are not supported\n"},
+    {"DEF FNf (x)\nFNf = x\n", "t.bas:1:1: error: DEF FN without END DEF\n"},
+    {"DEF FNf (x) PRINT\n", "t.bas:1:13: error: expected '=' or the end of the line after DEF FNF but found 'PRINT'\n"},
+    {"DEF FNf (a())\nEND DEF\n", "t.bas:1:10: error: a DEF FN parameter cannot be an array\n"},
+    {"x = 1\nEXIT DEF\n", "t.bas:2:1: error: EXIT DEF outside a DEF FN block\n"},
+    {"DEF FNf\nSUB s\nEND SUB\nEND DEF\nDEF FNh\nEND DEF\n",
+     "t.bas:1:1: error: DEF FN without END DEF\nt.bas:2:1: error: SUB inside a DEF FN\n"
+     "t.bas:4:1: error: END DEF without DEF\n"},
 };
 
 TEST(CompilerDiagnostics, EachMalformedProgramGivesItsPlaceAndMessage) {

@@ -113,6 +113,37 @@ BAS
     out=$(printf '3\n4.5\n\nold\n41\n' | timeout 120 "$ferix" run --console "$work/src/sum.bas" 2>&1; echo ".$?")
     check "real translator: console program in a pipe" \
         $'Sum of numbers; an empty line ends\nNumber: \nNumber: \nNumber: \nTotal: 7.5 \nAge? \nAge 41 \n.0' "$out"
+
+    # INKEY$ and SLEEP on standard input: SLEEP ends when bytes arrive
+    # (SLEEP 5 here after about a second), INKEY$ takes them one at a time
+    # without waiting, and once the input has ended SLEEP returns at once
+    # and INKEY$ gives "" for ever.
+    cat >"$work/src/keys.bas" <<'BAS'
+SLEEP
+a$ = INKEY$: b$ = INKEY$: c$ = INKEY$
+PRINT a$; b$; "["; c$; "]"
+SLEEP 5
+PRINT "woke "; INKEY$
+SLEEP
+SLEEP
+PRINT "["; INKEY$; INKEY$; "]"
+BAS
+    timeout 120 "$ferix" build --console "$work/src/keys.bas" -o "$work/keys" || fail "build keys.bas"
+    start=$(date +%s%N)
+    out=$( (printf 'ab'; sleep 1; printf 'c') | timeout 20 "$work/keys" 2>&1; echo ".$?")
+    elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
+    check "console keys: a pipe" $'ab[]\nwoke c\n[]\n.0' "$out"
+    [ "$elapsed" -lt 4500 ] || fail "console keys: SLEEP 5 was not ended by the byte that came ($elapsed ms)"
+    printf 'hi' >"$work/keys.txt"
+    cat >"$work/src/file_keys.bas" <<'BAS'
+DO
+    k$ = INKEY$
+    IF k$ = "" THEN n = n + 1 ELSE PRINT k$; : n = 0
+LOOP UNTIL n > 50
+PRINT "|"; INKEY$; "|"
+BAS
+    out=$(timeout 120 "$ferix" run --console "$work/src/file_keys.bas" <"$work/keys.txt" 2>&1; echo ".$?")
+    check "console keys: a file" $'hi||\n.0' "$out"
 else
     echo "no ferixc in $build: the real translator was not tried"
 fi

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "runtime/core/clock.h"
 #include "runtime/core/state.h"
 #include "runtime/core/traps.h"
 #include "runtime/values/basic_string.h"
@@ -243,6 +244,70 @@ TEST_F(ConsoleInput, AgreesWithTheKeyEditorOverRandomLines) {
         }
     }
     EXPECT_GT(accepted, 300);  // the random lines reach both outcomes
+}
+
+}  // namespace
+
+namespace {
+
+// INKEY$ and SLEEP of console programs, on a clock that moves 3 ms each
+// time it is read.
+int64_t fake_now = 0;
+int64_t stepping_clock() { return fake_now += 3; }
+
+class ConsoleKeys : public ConsoleInput {
+protected:
+    void SetUp() override {
+        ConsoleInput::SetUp();
+        fake_now = 0;
+        set_clock_source(stepping_clock);
+    }
+    void TearDown() override {
+        set_clock_source(nullptr);
+        ConsoleInput::TearDown();
+    }
+    static std::string inkey() { return text_of(basic_inkey()); }
+};
+
+TEST_F(ConsoleKeys, InkeyTakesOneByteAtATimeWithoutWaitingAndNothingAfterTheEnd) {
+    feed({"ab", "", "c\n"});
+    EXPECT_EQ(inkey(), "a");
+    EXPECT_EQ(inkey(), "b");
+    EXPECT_EQ(inkey(), "") << "nothing has come yet";
+    EXPECT_EQ(inkey(), "c");
+    EXPECT_EQ(inkey(), "\n") << "bytes come as they are";
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(inkey(), "");
+    EXPECT_EQ(reads_after_end, 1) << "the end is noted once";
+}
+
+TEST_F(ConsoleKeys, SleepEndsForBytesThatArriveWhileItWaitsNotForThoseReadBefore) {
+    std::deque<std::string> input = {"ab"};
+    for (int i = 0; i < 2000; ++i) input.push_back("");
+    pieces = input;
+    EXPECT_EQ(inkey(), "a");
+    int64_t start = fake_now;
+    basic_sleep(2, 1);
+    EXPECT_GE(fake_now - start, 2000) << "the b read before does not end SLEEP 2";
+    EXPECT_LT(fake_now - start, 2100);
+    // Without a time: ended by the byte that comes.
+    feed({"", "", "x", ""});
+    basic_sleep(0, 0);
+    EXPECT_EQ(pieces.size(), 1u) << "ended when x came";
+    EXPECT_EQ(inkey(), "b") << "SLEEP takes nothing";
+    EXPECT_EQ(inkey(), "x");
+    // SLEEP n ended early by a byte.
+    feed({"", "", "y"});
+    start = fake_now;
+    basic_sleep(5, 1);
+    EXPECT_LT(fake_now - start, 100);
+    EXPECT_EQ(inkey(), "y");
+    // At the end of the input SLEEP returns at once; SLEEP n still waits.
+    feed({});
+    start = fake_now;
+    basic_sleep(0, 0);
+    EXPECT_LT(fake_now - start, 50);
+    basic_sleep(1, 1);
+    EXPECT_GE(fake_now - start, 1000);
 }
 
 }  // namespace
