@@ -617,6 +617,7 @@ private:
     }
     void statement(const Stmt& s);
     void print(const Stmt& s);
+    std::string using_items(const Stmt& s, const Expr& format);
     void assign(const Stmt& s);
     void if_statement(const Stmt& s);
     void select(const Stmt& s);
@@ -1095,26 +1096,33 @@ void Emitter::statement(const Stmt& s) {
     }
 }
 
+// The format of PRINT USING or PRINT # USING and each value formatted in
+// turn into `output`.
+std::string Emitter::using_items(const Stmt& s, const Expr& format) {
+    std::string code = "BasicString* output = string_new(0, 0); BasicString* format = string_new(0, 0); "
+                       "string_assign(format, " + string_of(format) + "); int32_t position = 0; ";
+    bool any = false;
+    for (const auto& item : s.items) {
+        if (!item.value) continue;
+        any = true;
+        Value v = value(*item.value);
+        switch (v.type) {
+        case Type::String: code += "position = format_using(format, position, output, " + v.code + "); "; break;
+        case Type::Integer:
+        case Type::Long: code += "position = format_using_integer(format, " + v.code + ", position, output); "; break;
+        case Type::Single: code += "position = format_using_single(format, " + v.code + ", position, output); "; break;
+        case Type::Double: code += "position = format_using_double(format, " + v.code + ", position, output); "; break;
+        default: fail(*item.value, "type mismatch: PRINT USING needs numbers and strings");
+        }
+    }
+    if (!any) fail(s.line, s.column, "PRINT USING needs a value to format");
+    return code + "(void)position; ";
+}
+
 void Emitter::print(const Stmt& s) {
     std::string code;
     if (s.text == "USING") {
-        code = "BasicString* output = string_new(0, 0); BasicString* format = string_new(0, 0); string_assign(format, " +
-               string_of(*s.exprs[0]) + "); int32_t position = 0; ";
-        bool any = false;
-        for (const auto& item : s.items) {
-            if (!item.value) continue;
-            any = true;
-            Value v = value(*item.value);
-            switch (v.type) {
-            case Type::String: code += "position = format_using(format, position, output, " + v.code + "); "; break;
-            case Type::Integer:
-            case Type::Long: code += "position = format_using_integer(format, " + v.code + ", position, output); "; break;
-            case Type::Single: code += "position = format_using_single(format, " + v.code + ", position, output); "; break;
-            default: code += "position = format_using_double(format, " + v.code + ", position, output); "; break;
-            }
-        }
-        if (!any) fail(s.line, s.column, "PRINT USING needs a value to format");
-        code += "(void)position; ";
+        code = using_items(s, *s.exprs[0]);
         if (!s.items.empty() && !s.items.back().value) code += "start_print_item(output); print_string(output, 0); ";
         else code += "print_using_line(output); ";
         code += "string_free(format); string_free(output);";
@@ -1706,26 +1714,10 @@ void Emitter::print_file(const Stmt& s) {
     std::string code = "const int32_t file = " + number_of(*s.exprs[0], Type::Long) + "; ";
     const bool open_end = !s.items.empty() && !s.items.back().value;
     if (s.text2 == "USING") {
-        code += "BasicString* output = string_new(0, 0); BasicString* format = string_new(0, 0); string_assign(format, " +
-                string_of(*s.exprs[1]) + "); int32_t position = 0; ";
-        bool any = false;
-        for (const auto& item : s.items) {
-            if (!item.value) continue;
-            any = true;
-            Value v = value(*item.value);
-            switch (v.type) {
-            case Type::String: code += "position = format_using(format, position, output, " + v.code + "); "; break;
-            case Type::Integer:
-            case Type::Long: code += "position = format_using_integer(format, " + v.code + ", position, output); "; break;
-            case Type::Single: code += "position = format_using_single(format, " + v.code + ", position, output); "; break;
-            case Type::Double: code += "position = format_using_double(format, " + v.code + ", position, output); "; break;
-            default: fail(*item.value, "type mismatch: PRINT USING needs numbers and strings");
-            }
-        }
-        if (!any) fail(s.line, s.column, "PRINT USING needs a value to format");
+        code += using_items(s, *s.exprs[1]);
         // A value that failed leaves the text so far, written without a
         // line end, and its error pending again.
-        code += "(void)position; const int32_t failed = pending_error.load(); if (failed) pending_error = 0; "
+        code += "const int32_t failed = pending_error.load(); if (failed) pending_error = 0; "
                 "print_to_file(file, output, 0, 0, failed ? 0 : " + std::string(open_end ? "0" : "1") +
                 "); if (failed) raise_error(failed); string_free(format); string_free(output);";
         act(s.line, code);

@@ -943,21 +943,7 @@ struct Parser {
         s->exprs.push_back(file_number(true, false));
         if (at_separator() || is_kw("ELSE")) return s;
         expect_op(",");
-        if (accept_kw("USING")) {
-            s->text2 = "USING";
-            s->exprs.push_back(expression());
-            expect_op(";");
-        }
-        while (!at_separator() && !is_kw("ELSE")) {
-            PrintItem item;
-            if (is_op(";") || is_op(",")) {
-                item.separator = cur().text[0];
-                ++p;
-            } else {
-                item.value = expression();
-            }
-            s->items.push_back(std::move(item));
-        }
+        print_tail(*s, s->text2);
         return s;
     }
     // INPUT #n, variables and LINE INPUT #n, variable.
@@ -985,9 +971,16 @@ struct Parser {
     StmtP print(const Token& at) {
         auto s = make(Stmt::Print, at);
         if (is_op("#")) return print_file(at);
+        print_tail(*s, s->text);
+        return s;
+    }
+
+    // [USING format;] and the items of PRINT and PRINT #; using_mark gets
+    // "USING" when there is a format.
+    void print_tail(Stmt& s, std::string& using_mark) {
         if (accept_kw("USING")) {
-            s->text = "USING";
-            s->exprs.push_back(expression());
+            using_mark = "USING";
+            s.exprs.push_back(expression());
             expect_op(";");
         }
         while (!at_separator() && !is_kw("ELSE")) {
@@ -998,9 +991,8 @@ struct Parser {
             } else {
                 item.value = expression();
             }
-            s->items.push_back(std::move(item));
+            s.items.push_back(std::move(item));
         }
-        return s;
     }
 
     // ---- Graphics statements. Each becomes a Builtin with its arguments at
