@@ -74,12 +74,12 @@ std::string str_model(double x, bool is_double) {
         char again[64];
         std::snprintf(again, sizeof again, "% .14E", x);
         std::string t(again);
-        t.insert(17, "0");
+        t.insert(t.begin() + 17, '0');
         std::snprintf(scratch, sizeof scratch, "%s", t.c_str());
     }
     std::string text(scratch);
     size_t e_at = text.find('E');
-    if (text.size() - e_at == 4) text.insert(e_at + 2, "0");  // two exponent digits
+    if (text.size() - e_at == 4) text.insert(text.begin() + std::ptrdiff_t(e_at + 2), '0');  // two exponent digits
     int count = digits;
     for (int i = last; i >= 1; --i) {
         if (text[i] == '.') continue;
@@ -97,7 +97,10 @@ std::string str_model(double x, bool is_double) {
         return r;
     }
     std::string r = text.substr(0, 2);
-    if (count > 1) r += "." + text.substr(3, static_cast<size_t>(count - 1));
+    if (count > 1) {
+        r += '.';
+        r += text.substr(3, static_cast<size_t>(count - 1));
+    }
     r += is_double ? 'D' : 'E';
     r += text[e_at + 1];
     r += std::abs(e) > 99 ? text.substr(e_at + 2, 3) : text.substr(e_at + 3, 2);
