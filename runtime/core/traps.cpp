@@ -82,13 +82,14 @@ bool advance_timer_traps(double now) {
         TimerTrap& t = timer_traps[i];
         if (t.in_use && t.handler && t.state && !t.pending) {
             double interval = t.interval;
-            if (now - t.last > interval) {
-                if (t.last == 0) {
+            double last = t.last.load(std::memory_order_relaxed);
+            if (now - last > interval) {
+                if (last == 0) {
                     t.last = now;  // the first tick only starts the clock
                 } else {
-                    t.last += interval;
+                    last += interval;
                     // A late tick does not cause a burst of catch-up ticks.
-                    if (std::fabs(now - t.last) >= interval) t.last = now;
+                    t.last = std::fabs(now - last) >= interval ? now : last;
                     t.pending = 1;
                     check_pending = 1;
                 }

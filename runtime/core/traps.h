@@ -10,7 +10,9 @@ struct TimerTrap {
     std::atomic<uint8_t> state;     // 0 off, 1 on, other: stopped
     std::atomic<uint8_t> pending;   // 0 idle, 1 due, 2 dispatching
     std::atomic<double> interval;   // seconds
-    double last;                    // seconds; 0: not started (timer thread only)
+    // Seconds; 0: not started. The timer thread moves it; ON TIMER resets
+    // it from the program thread to restart the count.
+    std::atomic<double> last;
 };
 
 struct KeyTrap {

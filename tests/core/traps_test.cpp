@@ -56,14 +56,14 @@ TEST_F(Traps, TimerFirstTickStartsTheClockThenFallsDueEachInterval) {
     t.state = 1;
     t.interval = 1.0;
     advance_timer_traps(10.0);
-    EXPECT_EQ(t.last, 10.0);
+    EXPECT_EQ(t.last.load(), 10.0);
     EXPECT_EQ(t.pending.load(), 0);
     advance_timer_traps(10.5);
     EXPECT_EQ(t.pending.load(), 0);
     advance_timer_traps(11.01);
     EXPECT_EQ(t.pending.load(), 1);
     EXPECT_EQ(check_pending.load(), 1);
-    EXPECT_DOUBLE_EQ(t.last, 11.0);
+    EXPECT_DOUBLE_EQ(t.last.load(), 11.0);
 
     check_events();
     ASSERT_EQ(dispatched.size(), 1u);
@@ -72,7 +72,7 @@ TEST_F(Traps, TimerFirstTickStartsTheClockThenFallsDueEachInterval) {
     EXPECT_EQ(sleep_wake.load(), 1);
 
     advance_timer_traps(20.0);  // late: no burst of catch-up ticks
-    EXPECT_DOUBLE_EQ(t.last, 20.0);
+    EXPECT_DOUBLE_EQ(t.last.load(), 20.0);
 }
 
 TEST_F(Traps, OnlyTrapsThatAreOnAreDispatched) {
