@@ -400,6 +400,22 @@ private:
                           : "basic::string_element(" + a->cname + ", " + index + ")";
         return "basic::element<" + storage_type(a) + ">(" + a->cname + ", " + index + ")";
     }
+    // A bound known before the program runs: a number, a numeric CONST, or
+    // arithmetic of them (-2, N + 1), as a static array's bounds must be.
+    bool constant_bound(const Expr& e) {
+        switch (e.kind) {
+        case Expr::Number: return true;
+        case Expr::Name: {
+            const Symbol* c = e.parens ? nullptr : const_symbol(e);
+            return c && c->type != Type::String;
+        }
+        case Expr::Unary: return (e.op == "-" || e.op == "+") && constant_bound(*e.args[0]);
+        case Expr::Binary:
+            return (e.op == "+" || e.op == "-" || e.op == "*") && constant_bound(*e.args[0]) &&
+                   constant_bound(*e.args[1]);
+        default: return false;
+        }
+    }
     Symbol* array_symbol(const Expr& e) {
         Symbol* a = lookup(e.text, e.suffix, e.implicit, true);
         if (a) return a;
@@ -1454,7 +1470,7 @@ void Emitter::dim_array(const Stmt& s, const Declarator& d, Type t) {
     for (size_t k = 0; k < d.upper.size(); ++k) {
         bounds += std::string(k ? ", " : "") + (d.lower[k] ? number_of(*d.lower[k], Type::Long) : "0") + ", " +
                   number_of(*d.upper[k], Type::Long);
-        constant = constant && (!d.lower[k] || d.lower[k]->kind == Expr::Number) && d.upper[k]->kind == Expr::Number;
+        constant = constant && (!d.lower[k] || constant_bound(*d.lower[k])) && constant_bound(*d.upper[k]);
     }
     std::string how = s.text == "REDIM" ? (s.text2 == "PRESERVE" ? "ARRAY_PRESERVE" : "ARRAY_REDIM")
                       : a->static_array && !r->is_main ? "ARRAY_ONCE"
