@@ -32,3 +32,16 @@ add_executable(ferixc_fuzz ${PROJECT_SOURCE_DIR}/tests/compiler/fuzz/translate_f
                            ${PROJECT_SOURCE_DIR}/tests/compiler/fuzz/mutate_driver.cpp)
 target_link_libraries(ferixc_fuzz PRIVATE ferixc_library)
 add_dependencies(test_compiler ferixc_fuzz)
+
+# The corpus programs that only PRINT, built again as console programs:
+# tests/compiler/test_console_corpus.sh runs each in a pipe and compares
+# what it writes with its '> lines.
+set(CONSOLE_CORPUS arithmetic arrays clear declarations def_fn errors for_loops procedures records
+                   resume select_case static_arrays strings)
+foreach(name ${CONSOLE_CORPUS})
+  add_executable(console_corpus_${name} ${PROJECT_SOURCE_DIR}/tests/compiler/console/console_main.cpp
+                                        ${PROJECT_BINARY_DIR}/generated/corpus_${name}.cpp)
+  target_compile_definitions(console_corpus_${name} PRIVATE CONSOLE_PROGRAM=CORPUS_${name})
+  target_link_libraries(console_corpus_${name} PRIVATE ferix_runtime)
+  add_dependencies(test_compiler console_corpus_${name})
+endforeach()
