@@ -21,7 +21,7 @@ DEB=$(ls "$WORK"/out/*.deb 2>/dev/null | head -1)
 [ -n "$DEB" ] || fail "no package made"
 
 dpkg-deb --contents "$DEB" | awk '{print $NF}' >"$WORK/contents"
-for path in ./usr/bin/feastmoor ./usr/share/applications/feastmoor.desktop \
+for path in ./usr/bin/feastmoor ./usr/bin/ferix ./usr/bin/ferixc ./usr/share/applications/feastmoor.desktop \
             ./usr/include/ferix/runtime/core/errors.h ./usr/include/ferix/runtime/values/basic_string.h \
             ./usr/include/ferix/platform/process.h ./usr/share/doc/feastmoor/LICENSE; do
     grep -qx "$path" "$WORK/contents" || fail "the package lacks $path"
@@ -38,6 +38,14 @@ done
 [ "$(dpkg-deb --field "$DEB" Package)" = feastmoor ] || fail "package name"
 
 dpkg-deb -x "$DEB" "$WORK/root"
+# The unpacked ferix finds its translator, headers and libraries beside
+# itself, not in this build tree.
+if command -v g++ >/dev/null; then
+    printf 'PRINT "sum"; 2 + 3\n' >"$WORK/hello.bas"
+    XDG_CACHE_HOME="$WORK/cache" FERIXC= "$WORK/root/usr/bin/ferix" build --console "$WORK/hello.bas" -o "$WORK/hello" \
+        >"$WORK/ferix.log" 2>&1 || { cat "$WORK/ferix.log" >&2; fail "the packaged ferix could not build a program"; }
+    [ "$("$WORK/hello")" = "sum 5 " ] || fail "the packaged ferix built a program that printed '$("$WORK/hello")'"
+fi
 xvfb_start
 BUILD_SAVED=$BUILD
 "$WORK/root/usr/bin/feastmoor" &
