@@ -2,7 +2,9 @@
 # The game's figures under Xvfb: process CPU while it waits on the
 # introduction, idles at the prompt and waits on the help screen, beside a
 # bare freeglut program presenting 30 frames a second; and the time from a
-# key press to the letter in the window.
+# key press to the letter in the window. At the prompt it also counts the
+# command reader's passes: the calls of limit_rate, through a breakpoint
+# that gdb takes and passes on (needs gdb).
 # Usage: tools/game_figures.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
 build=${1:-build} seconds=${2:-10}
@@ -15,6 +17,34 @@ cpu() {  # pid label
     before=$(ticks "$1"); sleep "$seconds"; after=$(ticks "$1")
     awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v s="$seconds" -v l="$2" \
         'BEGIN { printf "%-28s %6.2f %% of one core\n", l, 100 * t / hz / s }'
+}
+
+passes() {  # pid
+    command -v gdb >/dev/null || { echo "passes: no gdb"; return; }
+    local script; script=$(mktemp)
+    cat >"$script" <<EOF
+set pagination off
+python
+import gdb, time
+class Passes(gdb.Breakpoint):
+    start, count = None, 0
+    def stop(self):
+        now = time.monotonic()
+        if self.start is None:
+            self.start = now
+        elif now - self.start >= $seconds:
+            print("%-28s %6.1f a second" % ("game, reader passes", self.count / (now - self.start)))
+            return True
+        self.count += 1
+        return False
+Passes("limit_rate")
+end
+continue
+detach
+quit
+EOF
+    gdb -q -batch -x "$script" -p "$1" 2>/dev/null | grep 'reader passes' || echo "passes: not counted"
+    rm -f "$script"
 }
 
 "$build/bare_present" &
@@ -31,6 +61,7 @@ sleep 2
 cpu "$game" "game, introduction"
 xdotool key x; sleep 2
 cpu "$game" "game, idle at the prompt"
+passes "$game"
 "$build/key_latency" "$id" 22 3 30 | sed 's/^median/key to letter, median/'
 xdotool type --delay 50 help; xdotool key Return; sleep 2
 cpu "$game" "game, help screen"
