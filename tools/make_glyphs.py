@@ -12,9 +12,20 @@ up by the Unicode code point of its code page 437 character, trying the
 fonts in order. A font's glyph is taken only when it is that code point's
 own: a glyph that the font's Unicode table also gives to another code page
 437 character is a stand-in (an arrow for a triangle, a sharp s for an
-alpha) and is passed over. A code no font has its own 8-row glyph for is
-reduced from its 8x16 glyph (each pair of rows OR-ed); the few shapes no
-font has at all are drawn here (OVERRIDES8, OVERRIDES16).
+alpha) and is passed over. An 8-row glyph must also look like its own
+character at 16 rows: it is taken only when it is no nearer (in pixels) to
+another code's 16-row glyph reduced to 8 rows than to its own (see
+nearer_code). The console fonts' 8-row tables fail this in the Greek row:
+they give pi three bars, sigma a less-or-equal sign, tau the top of an
+integral, delta a capital sigma and epsilon a small sigma, shapes each font
+gives to that one code point only. A code no font has a fitting 8-row glyph
+for is reduced from its 8x16 glyph (each pair of rows OR-ed); the shapes no
+font has at all, and the 8-row Greek letters and signs 224-240 and the
+peseta sign 158, are drawn here (OVERRIDES8, GREEK8, OVERRIDES16). Every
+8-row glyph the comparison flags although it is its own character (the
+8-row fonts draw letters 7 rows high where the 16-row ones take 10, and
+their dither and small signs differ) has been looked at and is listed in
+CHECKED8; any other flagged glyph stops the script.
 
 Licence of the source fonts (Debian's copyright file of console-setup):
 "All console fonts are public domain by nature."; the 8x16 VGA shapes come
@@ -23,6 +34,8 @@ MIT-style permission notice. Both allow copying and modification without
 restriction; the notice is repeated in runtime/screen/GLYPHS_LICENSE.txt.
 
 Usage:  tools/make_glyphs.py [FONT_DIR] > runtime/screen/glyph_data.cpp
+        tools/make_glyphs.py --scan [FONT_DIR]   (lists every 8-row glyph
+        nearer another code's reduced 16-row shape than its own)
 Regenerate the golden pictures afterwards (see tests/screen/golden/README).
 """
 import gzip
@@ -85,6 +98,47 @@ OVERRIDES8 = {
     30: up_triangle(8, 2),
     31: down_triangle(8, 2),
 }
+# The 8-row Greek letters and signs, and the peseta sign, drawn in the
+# 8-row fonts' manner: strokes two pixels wide, capitals in rows 0-6, small
+# letters in rows 2-6, descenders in row 7, proportions of the 16-row
+# shapes. The console fonts have no fitting 8-row glyph for these (see the
+# header); reducing the 16-row ones blurs them.
+GREEK8 = {
+    158: rows_of('#####... .##.##.. .####.#. .##..##. .##.#### .##..##. ####..## ........'),  # Pt
+    224: rows_of('........ ........ .###.##. ##.###.. ##..##.. ##.###.. .###.##. ........'),  # alpha
+    225: rows_of('..####.. .##..##. .##.##.. .##..##. .##..##. .##..##. ###.##.. ........'),  # sharp s
+    226: rows_of('#######. .##..##. .##..... .##..... .##..... .##..... ####.... ........'),  # Gamma
+    227: rows_of('........ ........ #######. .##.##.. .##.##.. .##.##.. .##.##.. ........'),  # pi
+    228: rows_of('#######. .##...#. ..##.... ...##... ..##.... .##...#. #######. ........'),  # Sigma
+    229: rows_of('........ ........ .######. ##.##... ##.##... ##.##... .###.... ........'),  # sigma
+    230: rows_of('........ ........ ##..##.. ##..##.. ##..##.. ##..##.. ####.##. ##......'),  # mu
+    231: rows_of('........ ........ .######. ...##... ...##... ...##... ....###. ........'),  # tau
+    232: rows_of('...#.... .#####.. ##.#.##. ##.#.##. ##.#.##. .#####.. ...#.... ........'),  # Phi
+    233: rows_of('.#####.. ##...##. ##...##. #######. ##...##. ##...##. .#####.. ........'),  # Theta
+    234: rows_of('.#####.. ##...##. ##...##. ##...##. .##.##.. .##.##.. ###.###. ........'),  # Omega
+    235: rows_of('..####.. .##..##. ..##.... .#####.. ##...##. ##...##. .#####.. ........'),  # delta
+    236: rows_of('........ ........ .###.##. ##.##.## ##.##.## .##.###. ........ ........'),  # infinity
+    237: rows_of('........ .##.##.. ##.#.##. ##.#.##. ##.#.##. .#####.. ...#.... ...#....'),  # phi
+    238: rows_of('........ ........ .#####.. ##...... .####... ##...... .#####.. ........'),  # epsilon
+    239: rows_of('........ .#####.. ##...##. ##...##. ##...##. ##...##. ##...##. ........'),  # intersection
+    240: rows_of('........ #######. ........ #######. ........ #######. ........ ........'),  # identical to
+}
+OVERRIDES8.update(GREEK8)
+
+# 8-row glyphs the comparison of nearer_code flags although each is its own
+# character, as a look at each beside its 16-row glyph shows: the 8-row
+# fonts draw capitals 7 rows high and small letters 5, where the 16-row
+# ones take 10 and 7, so the reduction of a neighbour (epsilon for e, w
+# for v, C for G, the colon for the semicolon) can come out nearer; the
+# dither patterns 176 and 177 and the small signs of 241-254 are drawn to
+# other proportions at 8 rows.
+CHECKED8 = {
+    2, 5, 6, 9, 10, 15, 18, 22, 26, 30, 31, 36, 39, 43, 59, 61, 65, 71, 77,
+    83, 94, 101, 112, 115, 118, 122, 131, 132, 134, 135, 136, 137, 138, 144,
+    147, 148, 153, 156, 165, 166, 167, 168, 171, 172, 175, 176, 177, 241,
+    242, 243, 244, 245, 246, 247, 248, 249, 251, 253, 254,
+}
+
 OVERRIDES16 = {
     16: triangle(16, 1, False),
     17: triangle(16, 1, True),
@@ -247,10 +301,11 @@ def fonts_of_height(folder, height, preferred):
 CODE_PAGE = set(code_points())
 
 
-def find(fonts, point, taken):
+def find(fonts, point, taken, fits=lambda shape: True):
     """The first font's glyph that is point's own: one whose shape the font
     gives to no other code page 437 character, and that no other character
-    has been given already (taken: shapes)."""
+    has been given already (taken: shapes), and that fits says looks like
+    the character."""
     for candidate in [point] + ALIASES.get(point, []):
         for name, glyphs, table, by_shape in fonts:
             if candidate not in table:
@@ -260,12 +315,49 @@ def find(fonts, point, taken):
                 continue  # a stand-in shared with another character
             if tuple(shape) in taken:
                 continue  # the shape of another character: a look-alike
+            if not fits(list(shape)):
+                continue  # nearer another character's shape: misplaced
             return list(shape), name
     return None, None
 
 
+def reductions8(rows16):
+    """A 16-row glyph reduced to 8 rows as the 8-row fonts scale their
+    shapes: 12 of its rows onto 8, each 8-row row the OR of the rows its
+    1.5 rows cover, starting at row 1, 1.5, 2, 2.5 or 3 (the fonts place
+    their shapes at different heights)."""
+    shapes = []
+    for start in range(2, 7):  # in half rows
+        shape = []
+        for r in range(8):
+            first = start + 3 * r  # the half row this row starts at
+            row = 0
+            for y in range(first // 2, (first + 2) // 2 + 1):
+                if y < len(rows16):
+                    row |= rows16[y]
+            shape.append(row)
+        shapes.append(shape)
+    return shapes
+
+
+def distance8(shape8, reductions):
+    """Pixels in which an 8-row glyph differs from the nearest reduction."""
+    return min(sum(bin(a ^ b).count('1') for a, b in zip(shape8, r)) for r in reductions)
+
+
+def nearer_code(code, shape8, reduced):
+    """The code whose reduced 16-row glyph (reduced: reductions8 of every
+    code) is nearest shape8 when it is nearer than code's own, else None."""
+    own = distance8(shape8, reduced[code])
+    distance, other = min((distance8(shape8, reduced[o]), o) for o in range(256) if o != code)
+    return other if distance < own else None
+
+
 def main():
-    folder = sys.argv[1] if len(sys.argv) > 1 else '/usr/share/consolefonts'
+    args = sys.argv[1:]
+    scan = '--scan' in args
+    args = [a for a in args if a != '--scan']
+    folder = args[0] if args else '/usr/share/consolefonts'
     points = code_points()
     fonts16 = fonts_of_height(folder, 16, ['Uni2-VGA16.psf.gz', 'FullGreek-VGA16.psf.gz'])
     fonts8 = fonts_of_height(folder, 8, ['Uni2-VGA8.psf.gz', 'FullGreek-VGA8.psf.gz'])
@@ -276,22 +368,48 @@ def main():
             shape = drawn(code, height) or (OVERRIDES16 if height == 16 else OVERRIDES8).get(code)
             if shape:
                 taken.add(tuple(shape))
+    blank = (0, 32, 255)
     for code, point in enumerate(points):
-        if code in (0, 32, 255):
+        if code in blank:
             rows16.append([0] * 16)
-            rows8.append([0] * 8)
             continue
         g16 = OVERRIDES16.get(code) or drawn(code, 16) or find(fonts16, point, taken16)[0]
         if g16 is None:
             sys.exit('no 16-row glyph of its own for %d (U+%04X)' % (code, point))
-        g8 = OVERRIDES8.get(code) or drawn(code, 8) or find(fonts8, point, taken8)[0]
-        if g8 is None:
-            g8 = shrink(g16)
-            reduced.append('%d' % code)
         rows16.append(g16)
-        rows8.append(g8)
         taken16.add(tuple(g16))
+    reductions = [reductions8(g) for g in rows16]
+    for code, point in enumerate(points):
+        if code in blank:
+            rows8.append([0] * 8)
+            continue
+        fits = lambda shape, code=code: code in CHECKED8 or nearer_code(code, shape, reductions) is None
+        g8 = OVERRIDES8.get(code) or drawn(code, 8) or find(fonts8, point, taken8, fits)[0]
+        if g8 is None:
+            g8 = shrink(rows16[code])
+            reduced.append('%d' % code)
+        rows8.append(g8)
         taken8.add(tuple(g8))
+
+    # Box drawing and blocks are exact by construction; every other 8-row
+    # glyph must look like its character or have been looked at.
+    flagged = []
+    for code in range(256):
+        if code in blank or drawn(code, 8):
+            continue
+        other = nearer_code(code, rows8[code], reductions)
+        if other is not None:
+            flagged.append((code, other))
+    if scan:
+        for code, other in flagged:
+            print('%3d nearer %3d (%d against %d pixels)%s' % (
+                code, other, distance8(rows8[code], reductions[other]),
+                distance8(rows8[code], reductions[code]), '' if code in CHECKED8 else '  NEW'))
+        return
+    new = ['%d (nearer %d)' % f for f in flagged if f[0] not in CHECKED8]
+    if new:
+        sys.exit('8-row glyphs nearer another code\'s shape: %s; draw them in GREEK8 or '
+                 'OVERRIDES8, or look at them and list them in CHECKED8' % ', '.join(new))
 
     out = sys.stdout
     out.write('// Generated by tools/make_glyphs.py from the VGA console fonts of\n'

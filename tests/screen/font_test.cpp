@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <array>
 #include <string>
+#include <vector>
 
 #include "fixture.h"
 #include "runtime/values/basic_string.h"
@@ -69,6 +71,167 @@ TEST_F(Fonts, EveryCharacterHasItsOwnShape) {
                 EXPECT_NE(glyph_rows(font, a), glyph_rows(font, b)) << "font " << font << ": " << a << " and " << b;
             }
         }
+    }
+}
+
+// The rows of a glyph from its first row with ink to its last.
+std::vector<std::string> inked_rows(int32_t font, uint32_t code) {
+    std::string rows = glyph_rows(font, code);
+    std::vector<std::string> all;
+    for (size_t r = 0; r * 9 < rows.size(); ++r) all.push_back(rows.substr(r * 9, 8));
+    auto inked = [](const std::string& row) { return row.find('#') != std::string::npos; };
+    auto first = std::find_if(all.begin(), all.end(), inked);
+    auto last = std::find_if(all.rbegin(), all.rend(), inked).base();
+    return first < last ? std::vector<std::string>(first, last) : std::vector<std::string>{};
+}
+
+int32_t top_ink_row(int32_t font, uint32_t code) {
+    std::string marks = ink_rows(font, code);
+    return int32_t(marks.find('#'));
+}
+
+// The runs of ink along a row: first and last column of each.
+struct Run { int first, last; };
+std::vector<Run> runs(const std::string& row) {
+    std::vector<Run> found;
+    for (int c = 0; c < int(row.size()); ++c) {
+        if (row[size_t(c)] != '#') continue;
+        if (found.empty() || found.back().last != c - 1) found.push_back({c, c});
+        else found.back().last = c;
+    }
+    return found;
+}
+
+bool one_run(const std::string& row) { return runs(row).size() == 1; }
+int width_of(const std::string& row) {
+    std::vector<Run> r = runs(row);
+    return r.empty() ? 0 : r.back().last - r.front().first + 1;
+}
+
+// The Greek letters and signs by the strokes that make each what it is, in
+// both sizes of font. A capital (and delta, with its ascender) starts on
+// the row E starts on, a small letter on the row o starts on. Font sources
+// can hand a code point the shape of a neighbour (three bars for pi, a
+// sigma for epsilon); each case tells such a swap apart.
+TEST_F(Fonts, GreekLettersAndSignsHaveTheirStrokes) {
+    using Rows = std::vector<std::string>;
+    struct Case { uint32_t code; const char* what; bool (*height)(int32_t, uint32_t); bool (*strokes)(const Rows&); };
+    static auto tall = [](int32_t font, uint32_t code) { return top_ink_row(font, code) == top_ink_row(font, 'E'); };
+    static auto small = [](int32_t font, uint32_t code) { return top_ink_row(font, code) == top_ink_row(font, 'o'); };
+    static auto any_height = [](int32_t, uint32_t) { return true; };
+    const Case cases[] = {
+        {224, "alpha: a bowl with the tail beside it at top and bottom", small, [](const Rows& g) {
+             return g.size() >= 4 && runs(g.front()).size() == 2 && runs(g.back()).size() == 2;
+         }},
+        {227, "pi: one bar, then two legs on every row below it", small, [](const Rows& g) {
+             if (g.size() < 4 || !one_run(g[0]) || width_of(g[0]) < 6) return false;
+             return std::all_of(g.begin() + 1, g.end(), [](const std::string& r) { return runs(r).size() == 2; });
+         }},
+        {228, "Sigma: bars at top and bottom, its middle pointing right", tall, [](const Rows& g) {
+             if (g.size() < 5) return false;
+             const std::string& middle = g[(g.size() - 1) / 2];
+             return one_run(g.front()) && width_of(g.front()) >= 6 && one_run(g.back()) && width_of(g.back()) >= 6 &&
+                    one_run(middle) && runs(middle)[0].first > runs(g.front())[0].first + 1;
+         }},
+        {229, "sigma: a bar reaching right past a closed bowl", small, [](const Rows& g) {
+             if (g.size() < 4 || !one_run(g.front()) || !one_run(g.back())) return false;
+             for (size_t r = 1; r + 1 < g.size(); ++r)
+                 if (runs(g[r]).size() != 2 || runs(g[r]).back().last >= runs(g[0])[0].last) return false;
+             return true;
+         }},
+        {231, "tau: a bar over a stem", small, [](const Rows& g) {
+             if (g.size() < 4 || !one_run(g[0]) || width_of(g[0]) < 4) return false;
+             auto stem = [](const std::string& r) { return one_run(r) && width_of(r) <= 3; };
+             return std::all_of(g.begin() + 1, g.end(), stem);
+         }},
+        {233, "Theta: a rounded outline with one bar across", tall, [](const Rows& g) {
+             if (g.size() < 5 || !one_run(g.front()) || !one_run(g.back())) return false;
+             int bars = 0, bar_width = 0;
+             for (size_t r = 1; r + 1 < g.size(); ++r) {
+                 if (one_run(g[r])) ++bars, bar_width = width_of(g[r]);
+                 else if (runs(g[r]).size() != 2) return false;
+             }
+             return bars == 1 && bar_width >= 6 && width_of(g.front()) < bar_width && width_of(g.back()) < bar_width;
+         }},
+        {235, "delta: a narrow top over a closed bowl", tall, [](const Rows& g) {
+             size_t n = g.size();
+             return n >= 5 && one_run(g[n - 1]) && runs(g[n - 2]).size() == 2 && runs(g[n - 3]).size() == 2 &&
+                    width_of(g[0]) < width_of(g[n - 2]);
+         }},
+        {238, "epsilon: arcs open on the right", small, [](const Rows& g) {
+             if (g.size() < 5) return false;
+             const std::string& middle = g[(g.size() - 1) / 2];
+             return one_run(g.front()) && one_run(g.back()) && one_run(middle) &&
+                    runs(middle)[0].last < runs(g.front())[0].last;
+         }},
+        {240, "identical to: three bars, apart", any_height, [](const Rows& g) {
+             int bars = 0;
+             for (size_t r = 0; r < g.size(); ++r) {
+                 if (g[r] == "........") continue;
+                 if (!one_run(g[r]) || width_of(g[r]) < 6) return false;
+                 if (r == 0 || g[r - 1] == "........") ++bars;
+             }
+             return bars == 3;
+         }},
+    };
+    for (int32_t font : {8, 16}) {
+        for (const Case& c : cases) {
+            EXPECT_TRUE(c.height(font, c.code)) << "font " << font << ", " << c.what << ": starts on row "
+                                                 << top_ink_row(font, c.code) << "\n" << glyph_rows(font, c.code);
+            EXPECT_TRUE(c.strokes(inked_rows(font, c.code))) << "font " << font << ", " << c.what << "\n"
+                                                             << glyph_rows(font, c.code);
+        }
+    }
+    // Sigma and sigma differ in size; so do the capital and small phi.
+    for (int32_t font : {8, 16}) {
+        EXPECT_LT(top_ink_row(font, 228), top_ink_row(font, 229)) << font;
+        EXPECT_LT(top_ink_row(font, 232), top_ink_row(font, 237)) << font;
+    }
+}
+
+// The 8-row font draws the same characters as the 16-row one: each glyph of
+// the Greek row is nearer, pixel for pixel, to its own 16-row glyph reduced
+// to 8 rows than to any other code's. The 8-row fonts draw in 8 rows what
+// the 16-row ones draw in about 12 (capitals 7 rows high against 10), and
+// place it a row or so higher, so a reduction ORs each 1.5 rows of twelve,
+// starting at row 1, 1.5, 2, 2.5 or 3; the nearest of the five counts.
+TEST_F(Fonts, SmallGreekGlyphsAreNearestTheirLargeOnes) {
+    auto reductions = [](uint32_t code) {
+        std::vector<std::array<uint8_t, 8>> shapes;
+        const uint8_t* g = glyph_of(16, code);
+        for (int start = 2; start <= 6; ++start) {  // half rows
+            std::array<uint8_t, 8> shape{};
+            for (int r = 0; r < 8; ++r) {
+                int first = start + 3 * r;
+                for (int y = first / 2; y <= (first + 2) / 2 && y < 16; ++y)
+                    for (int x = 0; x < 8; ++x)
+                        if (g[y * 8 + x]) shape[size_t(r)] |= uint8_t(0x80 >> x);
+            }
+            shapes.push_back(shape);
+        }
+        return shapes;
+    };
+    std::vector<std::vector<std::array<uint8_t, 8>>> reduced;
+    for (uint32_t code = 0; code < 256; ++code) reduced.push_back(reductions(code));
+    auto distance = [&](uint32_t small, uint32_t large) {
+        const uint8_t* g = glyph_of(8, small);
+        int best = 64;
+        for (const auto& shape : reduced[large]) {
+            int d = 0;
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x) d += (g[y * 8 + x] != 0) != ((shape[size_t(y)] & (0x80 >> x)) != 0);
+            best = std::min(best, d);
+        }
+        return best;
+    };
+    for (uint32_t code = 224; code <= 240; ++code) {
+        int nearest = 64;
+        uint32_t nearest_code = 0;
+        for (uint32_t other = 0; other < 256; ++other) {
+            if (other != code && distance(code, other) < nearest) nearest = distance(code, other), nearest_code = other;
+        }
+        EXPECT_LE(distance(code, code), nearest) << "8-row glyph " << code << " is nearer to " << nearest_code << "\n"
+                                                 << glyph_rows(8, code);
     }
 }
 
