@@ -254,6 +254,50 @@ TEST_F(Graphics, ClsFillsTheViewportAndCentresTheCursor) {
     EXPECT_EQ(write_image->graphics_y, 25);
 }
 
+// A WINDOW whose scale has the mantissa 1 + 2^-23 and whose point has
+// 1 - 2^-23: the product is 0.125 - 2^-49, and with the offset 17.375 the
+// exact sum lies just below 17.5, so the pixel is 17. Formed in double the
+// sum rounds to 17.5 first and then, ties to even, to 18.
+TEST_F(Graphics, WindowProductsKeepTheirLowBits) {
+    set_window(-18219006.0f, 0, 651820992.0f, 479, 1 | 2);
+    ASSERT_EQ(write_image->offset_x, 17.375f);
+    plot_point(131071.984375f, 10, 15, 2);
+    EXPECT_EQ(lit_pixels(write_image), (PixelSet{{17, 10}}));
+    EXPECT_EQ(point_colour(131071.984375f, 10), 15);
+    draw_line(131071.984375f, 20, 131071.984375f, 22, 14, 0, 0, 1 | 8);
+    EXPECT_EQ(pixel_at(write_image, 17, 21), 14u);
+    EXPECT_EQ(pixel_at(write_image, 18, 21), 0u);
+}
+
+// Under a WINDOW, CLS and VIEW's fill cover exactly the viewport, whatever
+// the WINDOW's awkward numbers, and CLS puts the cursor on the viewport's
+// middle in world coordinates.
+TEST_F(Graphics, ClsAndViewFillUnderAWindowCoverTheViewport) {
+    PixelSet viewport;
+    for (int32_t y = 100; y <= 149; ++y)
+        for (int32_t x = 100; x <= 199; ++x) viewport.insert({x, y});
+    for (uint32_t screen : {0u, 2u}) {
+        fresh_screen(12);
+        set_graphics_viewport(100, 100, 199, 149, 0, 0, 1);
+        set_window(-1.7f, 3.3f, 2.9f, 11.1f, 1 | screen);
+        clear_screen(0, 3, 2);
+        EXPECT_EQ(lit_pixels(write_image), viewport) << "WINDOW flags " << (1 | screen);
+        fresh_screen(12);
+        set_window(-1.7f, 3.3f, 2.9f, 11.1f, 1 | screen);
+        set_graphics_viewport(100, 100, 199, 149, 2, 0, 1 | 4);
+        EXPECT_EQ(lit_pixels(write_image), viewport) << "WINDOW flags " << (1 | screen);
+        EXPECT_EQ(pixel_at(write_image, 100, 100), 2u);
+    }
+    fresh_screen(12);
+    set_graphics_viewport(100, 100, 199, 149, 0, 0, 1);
+    set_window(0, 0, 9.9f, 4.9f, 1 | 2);  // 10 pixels a unit
+    plot_point(0, 0, 5, 2);
+    clear_screen(0, 3, 2);
+    EXPECT_EQ(lit_pixels(write_image), viewport);
+    EXPECT_NEAR(write_image->graphics_x, 5, 1e-5);
+    EXPECT_NEAR(write_image->graphics_y, 2.5, 1e-5);
+}
+
 TEST_F(Graphics, TextImageIsError5ExceptForView) {
     fresh_screen(0);
     using Call = void (*)();
