@@ -257,8 +257,8 @@ TEST(CircleModel, MatchesTheRuntimePixelForPixel) {
         return low + (high - low) * double(random()) / double(std::mt19937::max());
     };
     const int32_t modes[] = {12, 13, 1, 2, 9};
-    int mismatches = 0;
-    for (int trial = 0; trial < 3000 && mismatches < 5; ++trial) {
+    int mismatches = 0, drawn = 0, arcs = 0, radius_lines = 0, windows = 0;
+    for (int trial = 0; trial < 5000 && mismatches < 5; ++trial) {
         if (trial % 150 == 0) fresh_screen(modes[trial / 150 % 5]);
         ImageRecord* w = write_image;
         int32_t width = w->width, height = w->height;
@@ -277,7 +277,9 @@ TEST(CircleModel, MatchesTheRuntimePixelForPixel) {
             set_window(float(wx1), float(wy1), float(wx2), float(wy2), random() % 2 ? 3 : 1);
         }
         ASSERT_EQ(pending_error.load(), 0);
-        double lx = std::min(wx1, wx2), hx = std::max(wx1, wx2), ly = std::min(wy1, wy2), hy = std::max(wy1, wy2);
+        double lx, ly, hx, hy;
+        model::viewport_in_coordinates(w, lx, ly, hx, hy);
+        if (!std::isfinite(lx + ly + hx + hy)) continue;  // a WINDOW over a one-pixel viewport
         double span = std::max(hx - lx, hy - ly);
         const double two_pi = 6.283185307179586;
         auto angle = [&]() {
@@ -288,12 +290,12 @@ TEST(CircleModel, MatchesTheRuntimePixelForPixel) {
             default: return uniform(-two_pi, two_pi);
             }
         };
-        CircleCall c{uniform(lx - 0.3 * span, hx + 0.3 * span), uniform(ly - 0.3 * span, hy + 0.3 * span), 0,
+        CircleCall c{uniform(lx - 0.2 * span, hx + 0.2 * span), uniform(ly - 0.2 * span, hy + 0.2 * span), 0,
                      angle(), angle(), 0, uint32_t(random() % 300), uint32_t(random() % 32)};
         switch (random() % 4) {
         case 0: c.radius = double(random() % 6); break;
         case 1: c.radius = uniform(0, span / 8); break;
-        default: c.radius = uniform(0, span * 0.7);
+        default: c.radius = uniform(0, span * 0.4);
         }
         if (random() % 2) c.radius = -c.radius * 0.5;  // a negative radius draws as its size
         switch (random() % 4) {
@@ -316,6 +318,10 @@ TEST(CircleModel, MatchesTheRuntimePixelForPixel) {
                       c.radius, c.start, c.end, c.aspect, c.colour, c.flags);
         model::Canvas expected(w);
         model_circle(expected, w, c, mx, my);
+        bool lit = expected.sets > 0;
+        drawn += lit, windows += lit && w->coordinate_mode == 2;
+        arcs += lit && (c.flags & 12) != 0;
+        radius_lines += lit && (((c.flags & 4) && c.start < 0) || ((c.flags & 8) && c.end < 0));
         draw_circle(c.x, c.y, c.radius, c.start, c.end, c.aspect, c.colour, c.flags);
         ASSERT_EQ(pending_error.load(), 0) << what;
         EXPECT_FALSE(expected.outside) << what;
@@ -332,6 +338,10 @@ TEST(CircleModel, MatchesTheRuntimePixelForPixel) {
             std::memcpy(w->pixels, expected.pixels.data(), count);
         }
     }
+    EXPECT_GT(drawn, 1600);
+    EXPECT_GT(arcs, 1200);
+    EXPECT_GT(radius_lines, 480);
+    EXPECT_GT(windows, 320);
 }
 
 }  // namespace

@@ -429,8 +429,8 @@ TEST(LineModel, MatchesTheRuntimePixelForPixel) {
         return low + (high - low) * double(random()) / double(std::mt19937::max());
     };
     const int32_t modes[] = {12, 13, 1, 2, 9};
-    int mismatches = 0;
-    for (int trial = 0; trial < 6000 && mismatches < 5; ++trial) {
+    int mismatches = 0, drawn = 0, styled_clipped = 0, boxes = 0, windows = 0;
+    for (int trial = 0; trial < 10000 && mismatches < 5; ++trial) {
         if (trial % 200 == 0) fresh_screen(modes[trial / 200 % 5]);
         ImageRecord* w = write_image;
         int32_t width = w->width, height = w->height;
@@ -458,10 +458,12 @@ TEST(LineModel, MatchesTheRuntimePixelForPixel) {
             case 0: return float(uniform(low - 40 * span, high + 40 * span));
             case 1: return float(std::round(uniform(low - span, high + span)));
             case 2: return float(std::round(uniform(low - span, high + span) * 2) / 2);
-            default: return float(uniform(low - 0.4 * span, high + 0.4 * span));
+            default: return float(uniform(low - 0.2 * span, high + 0.2 * span));
             }
         };
-        double lx = std::min(wx1, wx2), hx = std::max(wx1, wx2), ly = std::min(wy1, wy2), hy = std::max(wy1, wy2);
+        double lx, ly, hx, hy;
+        model::viewport_in_coordinates(w, lx, ly, hx, hy);
+        if (!std::isfinite(lx + ly + hx + hy)) continue;  // a WINDOW over a one-pixel viewport
         LineCall c{coordinate(lx, hx), coordinate(ly, hy), coordinate(lx, hx), coordinate(ly, hy),
                    uint32_t(random() % 300), 0, int32_t(random()), 0};
         if (random() % 4 == 0) c.x2 = c.x1;  // straight lines now and then
@@ -481,6 +483,8 @@ TEST(LineModel, MatchesTheRuntimePixelForPixel) {
         std::string what = describe(w, c, cx, cy);
         model::Canvas expected(w);
         model_draw_line(expected, w, c, mx, my);
+        drawn += expected.sets > 0, styled_clipped += expected.styled_clipped_starts > 0;
+        boxes += c.kind != 0 && expected.sets > 0, windows += w->coordinate_mode == 2 && expected.sets > 0;
         draw_line(c.x1, c.y1, c.x2, c.y2, c.colour, c.kind, c.style, c.flags);
         ASSERT_EQ(pending_error.load(), 0) << what;
         EXPECT_FALSE(expected.outside) << what;
@@ -497,6 +501,12 @@ TEST(LineModel, MatchesTheRuntimePixelForPixel) {
             std::memcpy(w->pixels, expected.pixels.data(), count);
         }
     }
+    // The cases reach the rules: most draw something, and clipped styled
+    // starts, boxes and WINDOWs are all common.
+    EXPECT_GT(drawn, 3800);
+    EXPECT_GT(styled_clipped, 400);
+    EXPECT_GT(boxes, 1600);
+    EXPECT_GT(windows, 750);
 }
 
 // The lines whose float minor coordinate reaches 0.49999997 on the way:

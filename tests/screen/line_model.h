@@ -33,8 +33,13 @@ struct Canvas {
             return;
         }
         pixels[size_t(y) * width + size_t(x)] = uint8_t(colour & mask);
+        ++sets;
     }
     bool outside = false;
+    // What the drawing went through, for the tests to see that their random
+    // cases reach every rule: pixels set, and styled lines whose start was
+    // cut off part way through the pattern.
+    int64_t sets = 0, styled_clipped_starts = 0;
 };
 
 inline Rect viewport(const ImageRecord* image) {
@@ -113,6 +118,7 @@ inline void pixel_line(Canvas& canvas, const Rect& v, int64_t ax, int64_t ay, in
         k = std::max(std::llabs(ax - x0), std::llabs(ay - y0));
     }
     if (outside(v, bx, by) && !move_onto_edge(bx, by, ax, ay, v)) return;
+    if (k % 16 && style != 0xFFFF) ++canvas.styled_clipped_starts;
     uint32_t reg = uint32_t(style) * 65537u;
     for (int64_t i = 0; i < (k & 15); ++i) reg = reg << 1 | reg >> 31;
     int64_t dx = std::llabs(bx - ax), dy = std::llabs(by - ay);
@@ -155,6 +161,18 @@ inline void filled_box(Canvas& canvas, const ImageRecord* image, float x1, float
     if (bx < v.l || ax > v.r || by < v.t || ay > v.b) return;
     for (int64_t y = std::max(ay, v.t); y <= std::min(by, v.b); ++y)
         for (int64_t x = std::max(ax, v.l); x <= std::min(bx, v.r); ++x) canvas.set(x, y, colour);
+}
+
+// The viewport's corners in the program's coordinates (the reverse of the
+// mapping), so that random points fall in and around it.
+inline void viewport_in_coordinates(const ImageRecord* w, double& lx, double& ly, double& hx, double& hy) {
+    double x1 = w->view_x1 - w->view_origin_x, x2 = w->view_x2 - w->view_origin_x;
+    double y1 = w->view_y1 - w->view_origin_y, y2 = w->view_y2 - w->view_origin_y;
+    if (w->coordinate_mode == 2) {
+        x1 = (x1 - w->offset_x) / w->scale_x, x2 = (x2 - w->offset_x) / w->scale_x;
+        y1 = (y1 - w->offset_y) / w->scale_y, y2 = (y2 - w->offset_y) / w->scale_y;
+    }
+    lx = std::min(x1, x2), hx = std::max(x1, x2), ly = std::min(y1, y2), hy = std::max(y1, y2);
 }
 
 }  // namespace model
