@@ -5,6 +5,8 @@
 // outline's pixels from a list (within 3 times).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -71,13 +73,19 @@ const std::vector<Line>& random_lines() {
     return lines;
 }
 
+// The reference for the lines: each line's max(dx, dy) + 1 pixels set one
+// at a time, walking from its first end along its longer axis (a stride of
+// one byte or one row), which stays inside the page like the line itself.
+// No division or modulo per pixel; only the other axis is left out.
 void BM_LinePixelsPlainLoop(benchmark::State& state) {
     std::vector<uint8_t> page(307200);
     for (auto _ : state) {
         for (const Line& l : random_lines()) {
-            int32_t n = std::max(std::abs(l.x2 - l.x1), std::abs(l.y2 - l.y1)) + 1;
-            uint8_t* p = page.data() + size_t(l.y1) * 640;
-            for (int32_t i = 0; i < n; ++i) p[(l.x1 + i) % 640] = 15;
+            int32_t dx = std::abs(l.x2 - l.x1), dy = std::abs(l.y2 - l.y1);
+            ptrdiff_t stride = dy < dx ? (l.x2 < l.x1 ? -1 : 1) : (l.y2 < l.y1 ? -640 : 640);
+            int32_t n = std::max(dx, dy) + 1;
+            uint8_t* p = page.data() + size_t(l.y1) * 640 + size_t(l.x1);
+            for (int32_t i = 0; i < n; ++i, p += stride) *p = 15;
         }
         benchmark::DoNotOptimize(page.data());
         benchmark::ClobberMemory();

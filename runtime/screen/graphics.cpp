@@ -119,9 +119,11 @@ void draw_pixel_line(int64_t ax, int64_t ay, int64_t bx, int64_t by, uint32_t co
     int64_t major = along_x ? ax : ay, major_step = (along_x ? bx < ax : by < ay) ? -1 : 1;
     float minor = float(along_x ? ay : ax);
     float increment = steps ? float(along_x ? by - ay : bx - ax) / float(steps) : 0.0f;
-    // The minor coordinate is rounded half away from zero. It never leaves
-    // its two clipped ends; the clamp keeps every pixel in the box whatever
-    // the float rounding does.
+    // The minor coordinate is rounded half away from zero: a half added in
+    // double, where the sum is exact (in float 0.49999997 + 0.5 would
+    // round up to 1), then truncated. It never leaves its two clipped
+    // ends; the clamp keeps every pixel in the box whatever the float
+    // accumulation does.
     int64_t low = along_x ? std::min(ay, by) : std::min(ax, bx);
     int64_t high = along_x ? std::max(ay, by) : std::max(ax, bx);
     size_t width = w->width;
@@ -132,7 +134,7 @@ void draw_pixel_line(int64_t ax, int64_t ay, int64_t bx, int64_t by, uint32_t co
         ptrdiff_t at = ptrdiff_t(major) * ptrdiff_t(major_stride);
         ptrdiff_t advance = ptrdiff_t(major_step) * ptrdiff_t(major_stride);
         for (int64_t i = 0; i <= steps; ++i, at += advance, minor += increment)
-            w->pixels[at + std::clamp(int64_t(minor + 0.5f), low, high) * ptrdiff_t(minor_stride)] = byte;
+            w->pixels[at + std::clamp(int64_t(double(minor) + 0.5), low, high) * ptrdiff_t(minor_stride)] = byte;
         return;
     }
     for (int64_t i = 0; i <= steps; ++i, major += major_step, minor += increment) {
@@ -142,7 +144,7 @@ void draw_pixel_line(int64_t ax, int64_t ay, int64_t bx, int64_t by, uint32_t co
         }
         // minor stays above -0.5 here, where rounding half away from zero
         // is adding a half and truncating.
-        int64_t m = std::clamp(int64_t(minor + 0.5f), low, high);
+        int64_t m = std::clamp(int64_t(double(minor) + 0.5), low, high);
         if (bytes) {
             w->pixels[size_t(major) * major_stride + size_t(m) * minor_stride] = byte;
             continue;

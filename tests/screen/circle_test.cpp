@@ -1,9 +1,15 @@
 // CIRCLE: extents by aspect, closed outlines, arcs, wrapping arcs and
 // radius lines, errors.
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <queue>
+#include <random>
+#include <string>
+#include <tuple>
 
 #include "drawing.h"
+#include "line_model.h"
 #include "runtime/screen/circle.h"
 #include "runtime/screen/graphics.h"
 
@@ -159,6 +165,183 @@ TEST_F(Circle, Errors) {
     fresh_screen(0);
     draw_circle(1, 1, 1, 0, 0, 0, 1, 0);
     EXPECT_EQ(error(), 5);
+}
+
+// CIRCLE as a second implementation written from the drawing rules: the
+// quarter arc by the rotation recurrence, the four mirrors each kept where
+// its angle accumulator lies in the arc, the point before each jump, and
+// the radius lines as unclipped-then-clipped plain lines.
+struct CircleCall {
+    double x, y, radius, start, end, aspect;
+    uint32_t colour, flags;
+};
+
+void model_circle(model::Canvas& canvas, const ImageRecord* w, const CircleCall& c, float& cursor_x,
+                  float& cursor_y) {
+    const double pi = 3.141592653589793, two_pi = 6.283185307179586, half_pi = 1.5707963267948966;
+    double start = (c.flags & 4) ? c.start : 0, end = (c.flags & 8) ? c.end : two_pi;
+    bool start_line = start < 0, end_line = end < 0;
+    start = std::fabs(start), end = std::fabs(end);
+    bool wraps = start > end;
+    if (wraps) std::swap(start, end), std::swap(start_line, end_line);
+    double x = c.x, y = c.y;
+    if (c.flags & 1) x += cursor_x, y += cursor_y;
+    cursor_x = float(x), cursor_y = float(y);
+    double mx = x, my = y, mr = x + c.radius;
+    if (w->coordinate_mode == 2) {
+        mx = x * double(w->scale_x) + double(w->offset_x);
+        my = y * double(w->scale_y) + double(w->offset_y);
+        mr = (x + c.radius) * double(w->scale_x) + double(w->offset_x);
+    }
+    if (w->coordinate_mode != 0) mx += w->view_origin_x, my += w->view_origin_y, mr += w->view_origin_x;
+    double rx = std::fabs(mr - mx), ry = rx, mapped = rx;
+    double aspect = c.aspect;
+    if (!(c.flags & 16)) {
+        switch (w->mode) {
+        case 1: case 7: case 13: aspect = 5.0 / 6; break;
+        case 2: case 8: aspect = 5.0 / 12; break;
+        case 9: case 10: aspect = 35.0 / 48; break;
+        default: aspect = 1;
+        }
+    }
+    if (aspect >= 0 && aspect < 1) ry = aspect * rx;
+    else if (aspect > 1) rx = rx / aspect;
+    else if (aspect > -1 && aspect < 0) ry = (aspect + 1) * rx;
+    if (w->view_x1 > mx + rx + 0.5 || w->view_y1 > my + ry + 0.5 || mx - rx - 0.5 > w->view_x2 ||
+        my - ry - 0.5 > w->view_y2)
+        return;
+    uint32_t colour = (c.flags & 2) ? c.colour : w->foreground;
+    auto away = [](double v) { return int64_t(v >= 0 ? v + 0.5 : v - 0.5); };
+    int64_t cx = away(mx), cy = away(my);
+    int64_t n = int64_t(mapped * two_pi / 4 + 0.5);
+    double step = half_pi / double(n);
+    model::Rect v = model::viewport(w);
+    auto radius_line = [&](double angle) {
+        int64_t dx = int64_t(std::cos(angle) * rx + 0.5), dy = int64_t(std::sin(angle) * ry - 0.5);
+        model::pixel_line(canvas, v, cx, cy, cx + dx, cy - dy, colour, 0xFFFF);
+    };
+    auto in_arc = [&](double a) { return wraps ? (a <= start || a >= end) : (start <= a && a <= end); };
+    double a1 = 0, a2 = pi, a3 = pi, a4 = two_pi;
+    auto dot = [&](int64_t px, int64_t py) {
+        if (!model::outside(v, px, py)) canvas.set(px, py, colour);
+    };
+    auto plot = [&](int64_t px, int64_t py) {
+        if (in_arc(a1)) dot(cx + px, cy + py);
+        if (in_arc(a2)) dot(cx - px, cy + py);
+        if (in_arc(a3)) dot(cx - px, cy - py);
+        if (in_arc(a4)) dot(cx + px, cy - py);
+    };
+    if (start_line) radius_line(start);
+    double u = 1, vv = 0;
+    std::vector<std::pair<int64_t, int64_t>> points;  // P_0 to P_n
+    points.push_back({int64_t(u * rx + 0.5), int64_t(vv * ry - 0.5)});
+    plot(points[0].first, points[0].second);
+    std::pair<int64_t, int64_t> last = points[0];
+    for (int64_t k = 1; k <= n; ++k) {
+        double nu = u * std::cos(step) + vv * std::sin(step), nv = vv * std::cos(step) - u * std::sin(step);
+        u = nu, vv = nv;
+        a1 += step, a3 += step, a2 -= step, a4 -= step;
+        points.push_back({int64_t(u * rx + 0.5), int64_t(vv * ry - 0.5)});
+        const auto& p = points[size_t(k)];
+        if (std::llabs(p.first - last.first) <= 1 && std::llabs(p.second - last.second) <= 1) continue;
+        plot(points[size_t(k - 1)].first, points[size_t(k - 1)].second);
+        last = points[size_t(k - 1)];
+    }
+    plot(points.back().first, points.back().second);
+    if (end_line) radius_line(end);
+}
+
+TEST(CircleModel, MatchesTheRuntimePixelForPixel) {
+    std::mt19937 random(1213);
+    auto uniform = [&random](double low, double high) {
+        return low + (high - low) * double(random()) / double(std::mt19937::max());
+    };
+    const int32_t modes[] = {12, 13, 1, 2, 9};
+    int mismatches = 0, drawn = 0, arcs = 0, radius_lines = 0, windows = 0;
+    for (int trial = 0; trial < 5000 && mismatches < 5; ++trial) {
+        if (trial % 150 == 0) fresh_screen(modes[trial / 150 % 5]);
+        ImageRecord* w = write_image;
+        int32_t width = w->width, height = w->height;
+        set_window(0, 0, 0, 0, 0);
+        if (random() % 3 == 0) {
+            set_graphics_viewport(0, 0, 0, 0, 0, 0, 0);
+        } else {
+            int32_t x1 = int32_t(random() % width), x2 = int32_t(random() % width);
+            int32_t y1 = int32_t(random() % height), y2 = int32_t(random() % height);
+            set_graphics_viewport(x1, y1, x2, y2, 0, 0, 1 | (random() % 2 ? 2 : 0));
+        }
+        double wx1 = 0, wy1 = 0, wx2 = w->view_x2 - w->view_x1, wy2 = w->view_y2 - w->view_y1;
+        if (random() % 5 == 0) {
+            wx1 = uniform(-50, 50), wx2 = wx1 + (random() % 2 ? 1 : -1) * uniform(1, 300);
+            wy1 = uniform(-50, 50), wy2 = wy1 + (random() % 2 ? 1 : -1) * uniform(1, 300);
+            set_window(float(wx1), float(wy1), float(wx2), float(wy2), random() % 2 ? 3 : 1);
+        }
+        ASSERT_EQ(pending_error.load(), 0);
+        double lx, ly, hx, hy;
+        model::viewport_in_coordinates(w, lx, ly, hx, hy);
+        if (!std::isfinite(lx + ly + hx + hy)) continue;  // a WINDOW over a one-pixel viewport
+        double span = std::max(hx - lx, hy - ly);
+        const double two_pi = 6.283185307179586;
+        auto angle = [&]() {
+            switch (random() % 6) {
+            case 0: return 0.0;
+            case 1: return -0.0;
+            case 2: return double(random() % 8) * two_pi / 8 * (random() % 2 ? 1 : -1);
+            default: return uniform(-two_pi, two_pi);
+            }
+        };
+        CircleCall c{uniform(lx - 0.2 * span, hx + 0.2 * span), uniform(ly - 0.2 * span, hy + 0.2 * span), 0,
+                     angle(), angle(), 0, uint32_t(random() % 300), uint32_t(random() % 32)};
+        switch (random() % 4) {
+        case 0: c.radius = double(random() % 6); break;
+        case 1: c.radius = uniform(0, span / 8); break;
+        default: c.radius = uniform(0, span * 0.4);
+        }
+        if (random() % 2) c.radius = -c.radius * 0.5;  // a negative radius draws as its size
+        switch (random() % 4) {
+        case 0: c.aspect = uniform(0, 1); break;
+        case 1: c.aspect = uniform(1, 6); break;
+        case 2: c.aspect = uniform(-1, 0); break;
+        default: c.aspect = random() % 2 ? uniform(-4, -1) : double(random() % 3);
+        }
+        if (c.flags & 1) c.x = uniform(-0.3, 0.3) * span, c.y = uniform(-0.3, 0.3) * span;
+        // A WINDOW over a viewport one pixel wide leaves no finite cursor.
+        if (random() % 3 == 0 || !std::isfinite(w->graphics_x) || !std::isfinite(w->graphics_y)) w->graphics_x = float(uniform(lx, hx)), w->graphics_y = float(uniform(ly, hy));
+        float cx = w->graphics_x, cy = w->graphics_y, mx = cx, my = cy;
+        char what[400];
+        std::snprintf(what, sizeof what,
+                      "mode %d view %d,%d-%d,%d origin %d,%d coordinates %d scale %.9g,%.9g offset %.9g,%.9g "
+                      "cursor %.9g,%.9g CIRCLE %.17g,%.17g r %.17g start %.17g end %.17g aspect %.17g colour %u "
+                      "flags %u",
+                      w->mode, w->view_x1, w->view_y1, w->view_x2, w->view_y2, w->view_origin_x, w->view_origin_y,
+                      w->coordinate_mode, w->scale_x, w->scale_y, w->offset_x, w->offset_y, cx, cy, c.x, c.y,
+                      c.radius, c.start, c.end, c.aspect, c.colour, c.flags);
+        model::Canvas expected(w);
+        model_circle(expected, w, c, mx, my);
+        bool lit = expected.sets > 0;
+        drawn += lit, windows += lit && w->coordinate_mode == 2;
+        arcs += lit && (c.flags & 12) != 0;
+        radius_lines += lit && (((c.flags & 4) && c.start < 0) || ((c.flags & 8) && c.end < 0));
+        draw_circle(c.x, c.y, c.radius, c.start, c.end, c.aspect, c.colour, c.flags);
+        ASSERT_EQ(pending_error.load(), 0) << what;
+        EXPECT_FALSE(expected.outside) << what;
+        EXPECT_EQ(w->graphics_x, mx) << what;
+        EXPECT_EQ(w->graphics_y, my) << what;
+        size_t count = size_t(width) * height, differ = 0, first = 0;
+        for (size_t i = 0; i < count; ++i)
+            if (w->pixels[i] != expected.pixels[i] && !differ++) first = i;
+        if (differ) {
+            ++mismatches;
+            ADD_FAILURE() << what << ": " << differ << " pixels differ, the first at " << first % width << ","
+                          << first / width << " (runtime " << int(w->pixels[first]) << ", model "
+                          << int(expected.pixels[first]) << ")";
+            std::memcpy(w->pixels, expected.pixels.data(), count);
+        }
+    }
+    EXPECT_GT(drawn, 1600);
+    EXPECT_GT(arcs, 1200);
+    EXPECT_GT(radius_lines, 480);
+    EXPECT_GT(windows, 320);
 }
 
 }  // namespace

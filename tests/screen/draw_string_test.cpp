@@ -201,6 +201,23 @@ TEST_F(Draw, SelfReferenceOverflowsAt8192Levels) {
     EXPECT_EQ(pixel_at(write_image, 639, 240), 15u);  // lines drawn before the error stay
 }
 
+// The depth exactly: on a page wide enough for every level, each entry of
+// the self-referencing string draws one pixel further right. The outer X
+// and 8191 more fit the stack, so the string runs 8192 times and the
+// 8193rd X overflows: pixels 0 to 8192 are lit, 8193 is not.
+TEST_F(Draw, SelfReferenceRunsExactly8192Times) {
+    GuardedImage page(8200, 2, 12);
+    std::string self = string_variable(0xE100, 0xE110, "");
+    string_variable(0xE100, 0xE110, "R1X" + self);
+    page.image()->graphics_x = 0, page.image()->graphics_y = 0;
+    page.image()->draw_colour = 15;
+    draw("X" + self);
+    EXPECT_EQ(error(), 6);
+    EXPECT_EQ(page.image()->graphics_x, 0);
+    EXPECT_EQ(lit_pixels(page.image()), row_pixels(0, {{0, 8192}}));
+    EXPECT_TRUE(page.guards_intact());
+}
+
 TEST_F(Draw, ErrorsLeaveTheCursorAndKeepTheLines) {
     using namespace std::string_literals;
     const std::string cases[] = {"C3.5", "C", "S-1", "S", "A4", "A", "TB", "T", "M10", "M10,", "M",

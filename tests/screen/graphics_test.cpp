@@ -1,9 +1,13 @@
 // PSET, PRESET, POINT, LINE with its styles and clipping, VIEW and WINDOW.
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <random>
+#include <string>
 #include <tuple>
 
 #include "drawing.h"
+#include "line_model.h"
 #include "runtime/screen/graphics.h"
 
 namespace {
@@ -250,6 +254,50 @@ TEST_F(Graphics, ClsFillsTheViewportAndCentresTheCursor) {
     EXPECT_EQ(write_image->graphics_y, 25);
 }
 
+// A WINDOW whose scale has the mantissa 1 + 2^-23 and whose point has
+// 1 - 2^-23: the product is 0.125 - 2^-49, and with the offset 17.375 the
+// exact sum lies just below 17.5, so the pixel is 17. Formed in double the
+// sum rounds to 17.5 first and then, ties to even, to 18.
+TEST_F(Graphics, WindowProductsKeepTheirLowBits) {
+    set_window(-18219006.0f, 0, 651820992.0f, 479, 1 | 2);
+    ASSERT_EQ(write_image->offset_x, 17.375f);
+    plot_point(131071.984375f, 10, 15, 2);
+    EXPECT_EQ(lit_pixels(write_image), (PixelSet{{17, 10}}));
+    EXPECT_EQ(point_colour(131071.984375f, 10), 15);
+    draw_line(131071.984375f, 20, 131071.984375f, 22, 14, 0, 0, 1 | 8);
+    EXPECT_EQ(pixel_at(write_image, 17, 21), 14u);
+    EXPECT_EQ(pixel_at(write_image, 18, 21), 0u);
+}
+
+// Under a WINDOW, CLS and VIEW's fill cover exactly the viewport, whatever
+// the WINDOW's awkward numbers, and CLS puts the cursor on the viewport's
+// middle in world coordinates.
+TEST_F(Graphics, ClsAndViewFillUnderAWindowCoverTheViewport) {
+    PixelSet viewport;
+    for (int32_t y = 100; y <= 149; ++y)
+        for (int32_t x = 100; x <= 199; ++x) viewport.insert({x, y});
+    for (uint32_t screen : {0u, 2u}) {
+        fresh_screen(12);
+        set_graphics_viewport(100, 100, 199, 149, 0, 0, 1);
+        set_window(-1.7f, 3.3f, 2.9f, 11.1f, 1 | screen);
+        clear_screen(0, 3, 2);
+        EXPECT_EQ(lit_pixels(write_image), viewport) << "WINDOW flags " << (1 | screen);
+        fresh_screen(12);
+        set_window(-1.7f, 3.3f, 2.9f, 11.1f, 1 | screen);
+        set_graphics_viewport(100, 100, 199, 149, 2, 0, 1 | 4);
+        EXPECT_EQ(lit_pixels(write_image), viewport) << "WINDOW flags " << (1 | screen);
+        EXPECT_EQ(pixel_at(write_image, 100, 100), 2u);
+    }
+    fresh_screen(12);
+    set_graphics_viewport(100, 100, 199, 149, 0, 0, 1);
+    set_window(0, 0, 9.9f, 4.9f, 1 | 2);  // 10 pixels a unit
+    plot_point(0, 0, 5, 2);
+    clear_screen(0, 3, 2);
+    EXPECT_EQ(lit_pixels(write_image), viewport);
+    EXPECT_NEAR(write_image->graphics_x, 5, 1e-5);
+    EXPECT_NEAR(write_image->graphics_y, 2.5, 1e-5);
+}
+
 TEST_F(Graphics, TextImageIsError5ExceptForView) {
     fresh_screen(0);
     using Call = void (*)();
@@ -330,6 +378,161 @@ TEST_F(Graphics, RandomLinesStayInTheViewportAndSetOnePixelPerStep) {
         ASSERT_EQ(lit.size(), size_t(std::max(std::abs(x2 - x1), std::abs(y2 - y1)) + 1));
         ASSERT_TRUE(lit.count({x1, y1}) && lit.count({x2, y2}));
     }
+}
+
+// LINE as a whole, from the model: the points with their STEP forms and
+// the cursor, the default colour and style, and the three kinds.
+struct LineCall {
+    float x1, y1, x2, y2;
+    uint32_t colour;
+    int32_t kind, style;
+    uint32_t flags;
+};
+
+void model_draw_line(model::Canvas& canvas, const ImageRecord* image, const LineCall& c, float& cursor_x,
+                     float& cursor_y) {
+    float x1 = c.x1, y1 = c.y1, x2 = c.x2, y2 = c.y2;
+    if (c.flags & 1) {
+        if (c.flags & 4) x1 += cursor_x, y1 += cursor_y;
+    } else {
+        x1 = cursor_x, y1 = cursor_y;
+    }
+    if (c.flags & 2) x2 += x1, y2 += y1;
+    cursor_x = x2, cursor_y = y2;
+    uint32_t colour = (c.flags & 8) ? c.colour : image->foreground;
+    uint16_t style = (c.flags & 16) ? uint16_t(c.style) : 0xFFFF;
+    if (c.kind == 2) return model::filled_box(canvas, image, x1, y1, x2, y2, colour);
+    if (c.kind != 1) return model::styled_line(canvas, image, x1, y1, x2, y2, colour, style);
+    model::styled_line(canvas, image, x1, y1, x2, y1, colour, style);
+    model::styled_line(canvas, image, x2, y1, x2, y2, colour, style);
+    model::styled_line(canvas, image, x2, y2, x1, y2, colour, style);
+    model::styled_line(canvas, image, x1, y2, x1, y1, colour, style);
+}
+
+std::string describe(const ImageRecord* w, const LineCall& c, float cx, float cy) {
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "mode %d view %d,%d-%d,%d origin %d,%d coordinates %d window scale %.9g,%.9g offset %.9g,%.9g "
+                  "cursor %.9g,%.9g LINE %.9g,%.9g-%.9g,%.9g colour %u kind %d style %04X flags %u",
+                  w->mode, w->view_x1, w->view_y1, w->view_x2, w->view_y2, w->view_origin_x, w->view_origin_y,
+                  w->coordinate_mode, w->scale_x, w->scale_y, w->offset_x, w->offset_y, cx, cy, c.x1, c.y1, c.x2,
+                  c.y2, c.colour, c.kind, c.style & 0xFFFF, c.flags);
+    return text;
+}
+
+// Random sloped and straight lines, boxes and filled boxes, styled and
+// solid, under random viewports and WINDOWs, near and far outside: the
+// runtime's pixels must be the model's, pixel for pixel.
+TEST(LineModel, MatchesTheRuntimePixelForPixel) {
+    std::mt19937 random(20261213);
+    auto uniform = [&random](double low, double high) {
+        return low + (high - low) * double(random()) / double(std::mt19937::max());
+    };
+    const int32_t modes[] = {12, 13, 1, 2, 9};
+    int mismatches = 0, drawn = 0, styled_clipped = 0, boxes = 0, windows = 0;
+    for (int trial = 0; trial < 10000 && mismatches < 5; ++trial) {
+        if (trial % 200 == 0) fresh_screen(modes[trial / 200 % 5]);
+        ImageRecord* w = write_image;
+        int32_t width = w->width, height = w->height;
+        // The viewport: the whole page, VIEW or VIEW SCREEN; then perhaps a WINDOW.
+        set_window(0, 0, 0, 0, 0);
+        switch (random() % 3) {
+        case 0: set_graphics_viewport(0, 0, 0, 0, 0, 0, 0); break;
+        default: {
+            int32_t x1 = int32_t(random() % width), x2 = int32_t(random() % width);
+            int32_t y1 = int32_t(random() % height), y2 = int32_t(random() % height);
+            set_graphics_viewport(x1, y1, x2, y2, 0, 0, 1 | (random() % 2 ? 2 : 0));
+        }
+        }
+        double wx1 = 0, wy1 = 0, wx2 = w->view_x2 - w->view_x1, wy2 = w->view_y2 - w->view_y1;
+        if (random() % 5 == 0) {
+            wx1 = uniform(-50, 50), wx2 = wx1 + (random() % 2 ? 1 : -1) * uniform(0.5, 300);
+            wy1 = uniform(-50, 50), wy2 = wy1 + (random() % 2 ? 1 : -1) * uniform(0.5, 300);
+            set_window(float(wx1), float(wy1), float(wx2), float(wy2), random() % 2 ? 3 : 1);
+        }
+        ASSERT_EQ(pending_error.load(), 0);
+        // Points mostly in and around the viewport, some far away.
+        auto coordinate = [&](double low, double high) -> float {
+            double span = high - low;
+            switch (random() % 8) {
+            case 0: return float(uniform(low - 40 * span, high + 40 * span));
+            case 1: return float(std::round(uniform(low - span, high + span)));
+            case 2: return float(std::round(uniform(low - span, high + span) * 2) / 2);
+            default: return float(uniform(low - 0.2 * span, high + 0.2 * span));
+            }
+        };
+        double lx, ly, hx, hy;
+        model::viewport_in_coordinates(w, lx, ly, hx, hy);
+        if (!std::isfinite(lx + ly + hx + hy)) continue;  // a WINDOW over a one-pixel viewport
+        LineCall c{coordinate(lx, hx), coordinate(ly, hy), coordinate(lx, hx), coordinate(ly, hy),
+                   uint32_t(random() % 300), 0, int32_t(random()), 0};
+        if (random() % 4 == 0) c.x2 = c.x1;  // straight lines now and then
+        else if (random() % 4 == 0) c.y2 = c.y1;
+        uint32_t r = uint32_t(random());
+        c.kind = r % 10 < 6 ? 0 : r % 10 < 8 ? 1 : 2;
+        c.flags = (r & 0x100 ? 0 : 1) | (r & 0x200 ? 2 : 0) | (r & 0x400 ? 4 : 0) | (r & 0x800 ? 0 : 8) |
+                  (r & 0x1000 ? 16 : 0);
+        if (r & 0x2000) c.style = 0xFFFF;
+        if (c.flags & 6) {  // relative parts small, so that the line still crosses the viewport
+            if (c.flags & 4) c.x1 = float(uniform(-0.5, 0.5) * (hx - lx)), c.y1 = float(uniform(-0.5, 0.5) * (hy - ly));
+            if (c.flags & 2) c.x2 = float(uniform(-0.5, 0.5) * (hx - lx)), c.y2 = float(uniform(-0.5, 0.5) * (hy - ly));
+        }
+        // A WINDOW over a viewport one pixel wide leaves no finite cursor.
+        if (random() % 3 == 0 || !std::isfinite(w->graphics_x) || !std::isfinite(w->graphics_y)) w->graphics_x = coordinate(lx, hx), w->graphics_y = coordinate(ly, hy);
+        float cx = w->graphics_x, cy = w->graphics_y, mx = cx, my = cy;
+        std::string what = describe(w, c, cx, cy);
+        model::Canvas expected(w);
+        model_draw_line(expected, w, c, mx, my);
+        drawn += expected.sets > 0, styled_clipped += expected.styled_clipped_starts > 0;
+        boxes += c.kind != 0 && expected.sets > 0, windows += w->coordinate_mode == 2 && expected.sets > 0;
+        draw_line(c.x1, c.y1, c.x2, c.y2, c.colour, c.kind, c.style, c.flags);
+        ASSERT_EQ(pending_error.load(), 0) << what;
+        EXPECT_FALSE(expected.outside) << what;
+        EXPECT_EQ(w->graphics_x, mx) << what;
+        EXPECT_EQ(w->graphics_y, my) << what;
+        size_t count = size_t(width) * height, differ = 0, first = 0;
+        for (size_t i = 0; i < count; ++i)
+            if (w->pixels[i] != expected.pixels[i] && !differ++) first = i;
+        if (differ) {
+            ++mismatches;
+            ADD_FAILURE() << what << ": " << differ << " pixels differ, the first at " << first % width << ","
+                          << first / width << " (runtime " << int(w->pixels[first]) << ", model "
+                          << int(expected.pixels[first]) << ")";
+            std::memcpy(w->pixels, expected.pixels.data(), count);
+        }
+    }
+    // The cases reach the rules: most draw something, and clipped styled
+    // starts, boxes and WINDOWs are all common.
+    EXPECT_GT(drawn, 3800);
+    EXPECT_GT(styled_clipped, 400);
+    EXPECT_GT(boxes, 1600);
+    EXPECT_GT(windows, 750);
+}
+
+// The lines whose float minor coordinate reaches 0.49999997 on the way:
+// rounded half away from zero that is 0, though 0.49999997f + 0.5f is 1 in
+// float. Both axes, both directions, styled and solid.
+TEST(LineModel, MinorCoordinateJustBelowAHalfRoundsDown) {
+    fresh_screen(12);
+    draw_line(0, 0, 94, 1, 15, 0, 0, 1 | 8);
+    EXPECT_EQ(pixel_at(write_image, 47, 0), 15u);
+    EXPECT_EQ(pixel_at(write_image, 47, 1), 0u);
+    const int32_t lines[][2] = {{94, 1}, {188, 1}, {188, 2}, {282, 3}, {376, 2},
+                                {376, 4}, {470, 5}, {564, 3}, {564, 6}};
+    for (auto [major, minor] : lines)
+        for (int form = 0; form < 8; ++form) {
+            fresh_screen(12);
+            bool steep = form & 1, backwards = form & 2, styled = form & 4;
+            float x1 = 0, y1 = 0, x2 = float(steep ? minor : major), y2 = float(steep ? major : minor);
+            if (backwards) std::swap(x1, x2), std::swap(y1, y2);
+            LineCall c{x1, y1, x2, y2, 15, 0, styled ? 0xF0F0 : 0xFFFF, 1 | 8 | 16};
+            float cx = 0, cy = 0;
+            model::Canvas expected(write_image);
+            model_draw_line(expected, write_image, c, cx, cy);
+            draw_line(c.x1, c.y1, c.x2, c.y2, c.colour, c.kind, c.style, c.flags);
+            EXPECT_TRUE(std::equal(expected.pixels.begin(), expected.pixels.end(), write_image->pixels))
+                << describe(write_image, c, 0, 0);
+        }
 }
 
 }  // namespace
