@@ -43,9 +43,11 @@ inline const int32_t GRAPHICS_MODES[] = {1, 2, 7, 8, 9, 10, 11, 12, 13, 32};
 // a 320 x 200 image of the program's own on SCREEN 12.
 inline void fresh_graphics(int32_t mode) {
     static int32_t own_image = 0;
-    fresh_screen(mode == 32 ? 12 : mode);
+    // Freed first: a handle another test has freed since would leave error
+    // 258 pending, and fresh_screen clears what is pending.
     if (own_image) free_image(own_image, 1);
     own_image = 0;
+    fresh_screen(mode == 32 ? 12 : mode);
     if (mode != 32) return;
     own_image = create_image(320, 200, 32, 1);
     set_write_image(own_image);
