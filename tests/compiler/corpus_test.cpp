@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/message_box.h"
 #include "runtime/core/clock.h"
 #include "runtime/core/program.h"
 #include "runtime/screen/image.h"
@@ -73,9 +74,17 @@ void corpus_wait(uint32_t ms) {
     std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
+// An error that reaches its box is one the program did not expect: its
+// answer would end the program with exit code 0 before the screen is read.
+MessageBoxAnswer unexpected_box(const char* text, const char* caption, MessageBoxButtons) {
+    std::fprintf(stderr, "unexpected box \"%s\": %s\n", caption, text);
+    _exit(2);
+}
+
 // Runs the program until END shows its prompt on the last row, then
 // compares the rows above it.
 [[noreturn]] void run_and_compare(const CorpusProgram& entry, const std::string& folder) {
+    platform_set_message_box_hook(unexpected_box);
     set_clock_source(corpus_clock);
     set_wait_function(corpus_wait);
     static char name[] = "corpus";
