@@ -35,6 +35,11 @@ int64_t platform_socket_send(int32_t socket, const void* buffer, int64_t count);
 // timeout_ms. False when the time ran out.
 bool platform_socket_wait_writable(int32_t socket, int32_t timeout_ms);
 
+// Ends the sending side: the peer reads what was already sent, then the
+// end of the stream; later sends fail at once (SOCKET_FAILED). Receiving
+// goes on as before.
+void platform_socket_shutdown_send(int32_t socket);
+
 // The local port a socket is bound to, or -1.
 int32_t platform_socket_local_port(int32_t socket);
 

@@ -114,6 +114,10 @@ bool platform_socket_wait_writable(int32_t socket, int32_t timeout_ms) {
     return poll_one(socket, POLLOUT, timeout_ms) != 0;
 }
 
+void platform_socket_shutdown_send(int32_t socket) {
+    if (socket >= 0) shutdown(socket, SHUT_WR);
+}
+
 int32_t platform_socket_local_port(int32_t socket) {
     sockaddr_in a{};
     socklen_t length = sizeof a;

@@ -70,8 +70,11 @@ void receive_pending(StreamBuffer* b) {
 }
 
 // Every byte goes out unless the peer is gone or stops taking bytes for
-// send_stall_ms: a dropped tail would corrupt the peer's stream. What is
-// left after that is dropped without a report, as for a failed send.
+// send_stall_ms. What is left then is dropped without a report, as for a
+// failed send, and the sending side is shut: the peer reads what it got
+// followed by the end of the stream, never a stream with a gap in it, and
+// every later PUT fails at once instead of waiting out the stall again.
+// Receiving on the stream goes on.
 void send_bytes(StreamBuffer* b, const void* data, int64_t count) {
     const NetConnection* c = b->connection;
     if (!b->is_network || !c || c->protocol != PROTOCOL_TCPIP ||
@@ -90,7 +93,11 @@ void send_bytes(StreamBuffer* b, const void* data, int64_t count) {
         }
         int64_t now = clock_ms();
         if (stalled_since < 0) stalled_since = now;
-        if (now - stalled_since >= send_stall_ms || stop_requested.load()) return;
+        if (stop_requested.load()) return;
+        if (now - stalled_since >= send_stall_ms) {
+            platform_socket_shutdown_send(socket_of(b));
+            return;
+        }
         // Short steps keep a stop request (the window closing) served.
         platform_socket_wait_writable(socket_of(b), 50);
     }

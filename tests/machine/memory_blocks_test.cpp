@@ -271,6 +271,227 @@ TEST_F(Blocks, VariableBlocksLiveWithTheirArray) {
     release_lock_record(reused);
 }
 
+// Blocks over the elements of real arrays: DIM gives the array its lock,
+// and ERASE releases it, so every block over the elements dies with it.
+class ArrayBlocks : public Blocks {
+protected:
+    void SetUp() override {
+        Blocks::SetUp();
+        memory_startup();
+    }
+    static ArrayDescriptor* dim(int32_t lower, int32_t upper, ArrayAllocation how) {
+        ArrayDescriptor* a = array_descriptor_new(1);
+        int32_t bounds[2] = {lower, upper};
+        array_allocate(a, bounds, 1, 4, false, how);
+        return a;
+    }
+    static MemoryBlock block_over(const ArrayDescriptor* a) {
+        return block_of_variable(addr(a->data), int32_t(array_elements(a) * 4), 7, 4, a->lock);
+    }
+};
+
+TEST_F(ArrayBlocks, ABlockOverADynamicArrayDiesWithErase) {
+    ArrayDescriptor* a = dim(1, 10, ARRAY_DIM);
+    MemoryBlock v = block_over(a);
+    EXPECT_EQ(v.size, 40u);
+    EXPECT_EQ(v.type, 7);
+    EXPECT_EQ(v.element_size, 4);
+    EXPECT_EQ(v.image, -1);
+    EXPECT_EQ(block_exists(&v), -1);
+    block_fill_int32(&v, v.offset + 4, 8, -9);
+    EXPECT_EQ(static_cast<int32_t*>(a->data)[0], 0);
+    EXPECT_EQ(static_cast<int32_t*>(a->data)[1], -9);
+    EXPECT_EQ(static_cast<int32_t*>(a->data)[2], -9);
+    EXPECT_EQ(take_error(), 0);
+
+    MemoryBlock copy = v;
+    block_free(&copy);  // the array's lock stays
+    EXPECT_EQ(take_error(), 0);
+    EXPECT_EQ(block_exists(&v), -1);
+    EXPECT_EQ(a->lock->id, v.lock_id);
+
+    array_erase(a, false);  // the elements are freed
+    EXPECT_EQ(block_exists(&v), 0);
+    // Every use fails without touching the freed elements.
+    block_fill_int32(&v, v.offset, 40, 1);
+    EXPECT_EQ(take_error(), 308);
+    const uint8_t* scratch = reinterpret_cast<const uint8_t*>(block_access(&v, v.offset, 4));
+    EXPECT_EQ(take_error(), 308);
+    EXPECT_EQ(scratch[0] | scratch[1] | scratch[2] | scratch[3], 0);
+    MemoryBlock target = block_new(40);
+    block_copy(&v, v.offset, 40, &target, target.offset);
+    EXPECT_EQ(take_error(), 305);
+    block_free(&v);
+    EXPECT_EQ(take_error(), 307);
+
+    // DIM again: the new elements have a new lock; the old block stays dead.
+    int32_t bounds[2] = {1, 10};
+    array_allocate(a, bounds, 1, 4, false, ARRAY_DIM);
+    ASSERT_EQ(take_error(), 0);
+    EXPECT_EQ(block_exists(&v), 0);
+    MemoryBlock fresh = block_over(a);
+    EXPECT_EQ(block_exists(&fresh), -1);
+    EXPECT_NE(fresh.lock_id, v.lock_id);
+    array_release(a, false);
+    EXPECT_EQ(block_exists(&fresh), 0);
+    block_free(&target);
+}
+
+TEST_F(ArrayBlocks, ABlockOverAStaticArrayDiesWithEraseThoughTheElementsStay) {
+    ArrayDescriptor* a = dim(0, 3, ARRAY_STATIC);
+    void* elements = a->data;
+    MemoryBlock v = block_over(a);
+    block_fill_byte(&v, v.offset, 16, 0x5A);
+    EXPECT_EQ(static_cast<int32_t*>(a->data)[3], 0x5A5A5A5A);
+    array_erase(a, false);  // cleared, and a new lock
+    EXPECT_EQ(a->data, elements);
+    EXPECT_EQ(static_cast<int32_t*>(a->data)[3], 0);
+    EXPECT_EQ(block_exists(&v), 0);
+    block_fill_byte(&v, v.offset, 16, 0x11);
+    EXPECT_EQ(take_error(), 308);
+    EXPECT_EQ(static_cast<int32_t*>(a->data)[3], 0) << "a dead block writes nothing";
+    MemoryBlock again = block_over(a);
+    EXPECT_EQ(again.offset, v.offset);
+    EXPECT_EQ(block_exists(&again), -1);
+    block_fill_byte(&again, again.offset, 16, 0x22);
+    EXPECT_EQ(take_error(), 0);
+    EXPECT_EQ(static_cast<int32_t*>(a->data)[0], 0x22222222);
+}
+
+// A procedure activation as a translated SUB has one: a lock record of its
+// own taken on entry and released on exit. Each activation makes a block
+// over one of its local variables and calls itself; the blocks are
+// checked on the way in and out.
+struct Activation {
+    MemoryBlock local;
+    bool alive_inside, outer_alive_inside;
+};
+
+void procedure(int depth, std::vector<Activation>& seen) {
+    LockRecord* lock = new_lock_record();
+    lock->type = LOCK_PROCEDURE;
+    int32_t local = 0;
+    Activation a{};
+    a.local = block_of_variable(addr(&local), 4, 2, 4, lock);
+    block_fill_int32(&a.local, a.local.offset, 4, depth + 100);
+    a.alive_inside = block_exists(&a.local) == -1 && local == depth + 100;
+    a.outer_alive_inside = seen.empty() || block_exists(&seen.back().local) == -1;
+    const size_t me = seen.size();
+    seen.push_back(a);
+    if (depth > 0) {
+        procedure(depth - 1, seen);
+        // The inner activation has returned: its block is dead, this one
+        // lives on.
+        EXPECT_EQ(block_exists(&seen[me + 1].local), 0) << depth;
+        EXPECT_EQ(block_exists(&seen[me].local), -1) << depth;
+        EXPECT_EQ(local, depth + 100) << "the inner activation's fill stayed in its own local";
+    }
+    MemoryBlock copy = a.local;
+    block_free(&copy);  // not the block's lock to release
+    EXPECT_EQ(block_exists(&a.local), -1);
+    release_lock_record(lock);  // the end of the activation
+}
+
+TEST_F(Blocks, ABlockOverAProceduresLocalDiesWhenTheProcedureReturns) {
+    std::vector<Activation> seen;
+    procedure(4, seen);
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_EQ(take_error(), 0);
+    for (const Activation& a : seen) {
+        EXPECT_TRUE(a.alive_inside);
+        EXPECT_TRUE(a.outer_alive_inside);
+        EXPECT_EQ(a.local.lock->type, LOCK_PROCEDURE);
+        EXPECT_EQ(block_exists(&a.local), 0) << "outlived its activation";
+        // The local is gone: a fill through the block must not reach it.
+        block_fill_int32(&a.local, a.local.offset, 4, 1);
+        EXPECT_EQ(take_error(), 308);
+    }
+    // The next call's activation reuses a released record with a new id.
+    std::vector<Activation> next;
+    procedure(0, next);
+    for (const Activation& a : seen) EXPECT_EQ(block_exists(&a.local), 0);
+}
+
+// The raw fills against the typed block forms and a model of the pattern:
+// the value's bytes (extended precision: its ten bytes, then zeros to 32)
+// repeated from the first byte, the last copy cut short, nothing outside.
+TEST_F(Blocks, RawFillsMatchTheTypedBlockForms) {
+    struct Form {
+        const char* name;
+        std::vector<uint8_t> pattern;
+        void (*raw)(uintptr_t, int64_t, const void*);
+        void (*typed)(const MemoryBlock*, uintptr_t, int64_t, const void*);
+    };
+    const uint8_t byte_value = 0xC3;
+    const int16_t i16 = -0x1235;
+    const int32_t i32 = 0x7A0B0C0D;
+    const float single = -1.25e-3f;
+    const int64_t i64 = -0x0102030405060708LL;
+    const double dbl = 6.02214076e23;
+    const long double ext = -3.14159265358979323846L;
+    auto bytes_of = [](const void* p, size_t n, size_t total) {
+        std::vector<uint8_t> v(total, 0);
+        std::memcpy(v.data(), p, n);
+        return v;
+    };
+    const Form forms[] = {
+        {"byte", bytes_of(&byte_value, 1, 1),
+         [](uintptr_t a, int64_t n, const void* v) { memory_fill_byte(a, n, *static_cast<const uint8_t*>(v)); },
+         [](const MemoryBlock* b, uintptr_t a, int64_t n, const void* v) { block_fill_byte(b, a, n, *static_cast<const uint8_t*>(v)); }},
+        {"int16", bytes_of(&i16, 2, 2),
+         [](uintptr_t a, int64_t n, const void* v) { memory_fill_int16(a, n, *static_cast<const int16_t*>(v)); },
+         [](const MemoryBlock* b, uintptr_t a, int64_t n, const void* v) { block_fill_int16(b, a, n, *static_cast<const int16_t*>(v)); }},
+        {"int32", bytes_of(&i32, 4, 4),
+         [](uintptr_t a, int64_t n, const void* v) { memory_fill_int32(a, n, *static_cast<const int32_t*>(v)); },
+         [](const MemoryBlock* b, uintptr_t a, int64_t n, const void* v) { block_fill_int32(b, a, n, *static_cast<const int32_t*>(v)); }},
+        {"single", bytes_of(&single, 4, 4),
+         [](uintptr_t a, int64_t n, const void* v) { memory_fill_single(a, n, *static_cast<const float*>(v)); },
+         [](const MemoryBlock* b, uintptr_t a, int64_t n, const void* v) { block_fill_single(b, a, n, *static_cast<const float*>(v)); }},
+        {"int64", bytes_of(&i64, 8, 8),
+         [](uintptr_t a, int64_t n, const void* v) { memory_fill_int64(a, n, *static_cast<const int64_t*>(v)); },
+         [](const MemoryBlock* b, uintptr_t a, int64_t n, const void* v) { block_fill_int64(b, a, n, *static_cast<const int64_t*>(v)); }},
+        {"double", bytes_of(&dbl, 8, 8),
+         [](uintptr_t a, int64_t n, const void* v) { memory_fill_double(a, n, *static_cast<const double*>(v)); },
+         [](const MemoryBlock* b, uintptr_t a, int64_t n, const void* v) { block_fill_double(b, a, n, *static_cast<const double*>(v)); }},
+        {"extended", bytes_of(&ext, 10, 32),
+         [](uintptr_t a, int64_t n, const void* v) { memory_fill_extended(a, n, *static_cast<const long double*>(v)); },
+         [](const MemoryBlock* b, uintptr_t a, int64_t n, const void* v) { block_fill_extended(b, a, n, *static_cast<const long double*>(v)); }},
+    };
+    const void* values[] = {&byte_value, &i16, &i32, &single, &i64, &dbl, &ext};
+    constexpr size_t GUARD = 40, ROOM = 200;
+    std::mt19937 random(1101);
+    for (size_t f = 0; f < std::size(forms); ++f) {
+        const Form& form = forms[f];
+        const size_t k = form.pattern.size();
+        std::vector<int64_t> counts = {0, 1, int64_t(k) - 1, int64_t(k), int64_t(k) + 1, 2 * int64_t(k) + 3, 97, int64_t(ROOM)};
+        for (int i = 0; i < 10; ++i) counts.push_back(int64_t(random() % (ROOM + 1)));
+        for (int64_t n : counts) {
+            if (n < 0) continue;
+            const size_t start = random() % 8;  // any alignment
+            std::vector<uint8_t> raw(GUARD + ROOM + 8 + GUARD, 0xEE), typed = raw, model = raw;
+            for (int64_t i = 0; i < n; ++i) model[GUARD + start + size_t(i)] = form.pattern[size_t(i) % k];
+            form.raw(addr(raw.data() + GUARD + start), n, values[f]);
+            MemoryBlock b = block_at(addr(typed.data() + GUARD), int32_t(ROOM + 8));
+            form.typed(&b, b.offset + start, n, values[f]);
+            EXPECT_EQ(take_error(), 0) << form.name << " " << n;
+            EXPECT_EQ(raw, model) << form.name << " raw, " << n << " bytes at +" << start;
+            EXPECT_EQ(typed, model) << form.name << " typed, " << n << " bytes at +" << start;
+            block_free(&b);
+        }
+    }
+    // Only the block forms check: past the end, the typed form raises 300
+    // and writes nothing, where the raw form writes the bytes as asked.
+    std::vector<uint8_t> area(16, 0);
+    MemoryBlock eight = block_at(addr(area.data()), 8);
+    block_fill_int16(&eight, eight.offset, 10, 0x0101);
+    EXPECT_EQ(take_error(), 300);
+    EXPECT_EQ(area, std::vector<uint8_t>(16, 0));
+    memory_fill_int16(addr(area.data()), 10, 0x0101);
+    EXPECT_EQ(take_error(), 0);
+    EXPECT_EQ(area, (std::vector<uint8_t>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0}));
+    block_free(&eight);
+}
+
 TEST_F(Blocks, BiosBytesGoThroughTheSharedAccessors) {
     MemoryBlock bios = block_at(addr(ConventionalMemory + 0x400), 0x100);
     block_fill_int16(&bios, bios.offset + 0x6C, 4, 0x0102);

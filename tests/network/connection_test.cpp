@@ -28,6 +28,74 @@ TEST_F(Network, NumbersStartAtMinusTwoAndAreReusedAfterClose) {
     EXPECT_EQ(pending_error.load(), 0);
 }
 
+// With no other object open, clients alone: -2 then -3, and -2 again
+// once -2 is closed. The listener is the system's, so it takes no number.
+TEST_F(Network, FirstClientIsMinusTwoAgainAfterClose) {
+    int32_t listener = platform_socket_listen(0);
+    ASSERT_NE(listener, NO_SOCKET);
+    port = platform_socket_local_port(listener);
+    int32_t first = open_client(temporary(client_text()));
+    int32_t second = open_client(temporary(client_text()));
+    EXPECT_EQ(first, -2);
+    EXPECT_EQ(second, -3);
+    network_close(first);
+    EXPECT_EQ(network_stream(first), nullptr);
+    int32_t again = open_client(temporary(client_text()));
+    EXPECT_EQ(again, -2);
+    EXPECT_NE(network_stream(second), nullptr) << "-3 stays open";
+    // Numbers come back last-freed first.
+    network_close(again);
+    network_close(second);
+    EXPECT_EQ(open_client(temporary(client_text())), -3);
+    EXPECT_EQ(open_client(temporary(client_text())), -2);
+    EXPECT_EQ(pending_error.load(), 0);
+    platform_socket_close(listener);
+}
+
+TEST_F(Network, AcceptWithAStreamsNumberIsAnInvalidHandle) {
+    int32_t host = open_loopback_host();
+    int32_t client, accepted;
+    connect_pair(host, client, accepted);
+    ASSERT_NE(accepted, 0);
+    for (int32_t n : {client, accepted}) {
+        pending_error = 0;
+        EXPECT_EQ(accept_connection(n), 0) << n;
+        EXPECT_EQ(pending_error.load(), 258) << n;
+    }
+    pending_error = 0;
+    network_close(client);  // a closed client's number finds no record
+    EXPECT_EQ(accept_connection(client), 0);
+    EXPECT_EQ(pending_error.load(), 258);
+}
+
+// A text is split before its port is read, so a text with more parts than
+// the parser has room for is malformed (error 5) before VAL could overflow
+// (error 6); up to ten parts, VAL runs first and its overflow wins over a
+// wrong part count.
+TEST_F(Network, TooManyPartsIsMalformedBeforeTheOverflowingPort) {
+    const std::string over = "TCP/IP:&HFFFFFFFFFFFFFFFFFF";
+    auto with_parts = [&](int parts) {
+        std::string text = over;
+        for (int i = 2; i < parts; ++i) text += ":h";
+        return text;
+    };
+    struct Case {
+        int parts;
+        int32_t host_error, client_error;
+    } cases[] = {
+        {2, 6, 6}, {3, 6, 6}, {4, 6, 6}, {9, 6, 6}, {10, 6, 6}, {11, 5, 5}, {12, 5, 5}, {30, 5, 5},
+    };
+    for (const auto& c : cases) {
+        pending_error = 0;
+        EXPECT_EQ(open_host(temporary(with_parts(c.parts))), 0) << c.parts;
+        EXPECT_EQ(pending_error.load(), c.host_error) << "host, " << c.parts << " parts";
+        pending_error = 0;
+        EXPECT_EQ(open_client(temporary(with_parts(c.parts))), 0) << c.parts;
+        EXPECT_EQ(pending_error.load(), c.client_error) << "client, " << c.parts << " parts";
+    }
+    pending_error = 0;
+}
+
 TEST_F(Network, ClientTexts) {
     open_loopback_host();
     const std::string p = std::to_string(port);

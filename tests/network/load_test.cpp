@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <set>
@@ -267,13 +268,43 @@ TEST_F(Network, PutToAPeerThatStopsReadingGivesUpAfterTheStall) {
     EXPECT_LT(seconds_since(start), 10.0);
     EXPECT_EQ(pending_error.load(), 0);
 
-    // What reached the peer is the stream's beginning, byte for byte.
-    timeval limit{0, 200000};
+    // After giving up, PUT fails at once, and reports nothing.
+    for (int i = 0; i < 3; ++i) {
+        auto t = Clock::now();
+        network_put_bytes(client, chunk.data(), int64_t(chunk.size()));
+        EXPECT_LT(seconds_since(t), 0.05) << "PUT " << i << " after the stall";
+        stream += chunk;
+    }
+    EXPECT_EQ(pending_error.load(), 0);
+
+    // The peer reads again, and PUTs go on meanwhile: it gets the stream's
+    // beginning, byte for byte, then its end, never a gap followed by
+    // later bytes.
+    timeval limit{2, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    std::string got = raw_receive(fd, stream.size());
+    std::string got;
+    ssize_t n = -1;
+    int error = 0;
+    std::thread peer([&] {
+        char buffer[65536];
+        while ((n = recv(fd, buffer, sizeof buffer, 0)) > 0) got.append(buffer, size_t(n));
+        error = errno;
+    });
+    platform_sleep_ms(100);
+    for (int i = 0; i < 3; ++i) {
+        network_put_bytes(client, chunk.data(), int64_t(chunk.size()));
+        stream += chunk;
+    }
+    peer.join();
+    EXPECT_EQ(n, 0) << "the stream ends instead of stalling (errno " << error << ")";
     EXPECT_GT(got.size(), 0u);
     EXPECT_LT(got.size(), stream.size());
     EXPECT_TRUE(stream.compare(0, got.size(), got) == 0);
+
+    // The other direction still works.
+    ASSERT_TRUE(raw_send_all(fd, "still listening"));
+    EXPECT_EQ(get_until(client, 15, 2), "still listening");
+    EXPECT_EQ(pending_error.load(), 0);
     close(fd);
     close(listener);
 }

@@ -102,6 +102,21 @@ TEST(ConnectionSpecText, Table) {
     }
 }
 
+// The port's VAL runs (and may overflow) in any text of two to ten parts,
+// whatever its part count for the kind; a text of more than ten parts is
+// malformed before the port is read.
+TEST(ConnectionSpecText, MoreThanTenPartsIsMalformedBeforeThePortIsRead) {
+    for (int parts = 2; parts <= 14; ++parts) {
+        std::string text = "TCP/IP:&H10000000000000000";  // seventeen hexadecimal digits
+        for (int i = 2; i < parts; ++i) text += ":x";
+        for (SpecKind kind : {SpecKind::client, SpecKind::host}) {
+            ConnectionSpec s = parse(text, kind);
+            EXPECT_EQ(s.malformed, parts > 10 || parts != (kind == SpecKind::client ? 3 : 2)) << text;
+            EXPECT_EQ(s.overflow, parts <= 10) << text;
+        }
+    }
+}
+
 TEST(ConnectionSpecText, AgreesWithTheModelOnRandomTexts) {
     std::mt19937 random(15);
     const std::string alphabet = "tcpTCP/Ii:::: 0123456789.-+eEdD&Hhx";

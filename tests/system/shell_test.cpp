@@ -2,6 +2,7 @@
 // the hidden and no-wait members, and what reaches a started program.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 #include "platform/child_process.h"
@@ -248,6 +249,121 @@ TEST_F(Shell, HostileParametersReachTheProgramExactly) {
         EXPECT_EQ(recorded(bin), model_words(parameters)) << "round " << round;
         EXPECT_FALSE(fs::exists(canary)) << "round " << round;
     }
+}
+
+// Hostile whole texts. A text that names an existing program, document
+// or URL as a whole is started by the first attempt as exactly that
+// name: no interpreter sees it, so nothing it holds runs. The same text
+// given to /bin/sh -c runs the injected commands, which is what makes it
+// hostile.
+class ShellHostile : public Shell {
+protected:
+    void SetUp() override {
+        Shell::SetUp();
+        work = folder / "work";
+        fs::create_directory(work);
+        here = fs::current_path();
+        fs::current_path(work);
+    }
+    void TearDown() override {
+        fs::current_path(here);
+        Shell::TearDown();
+    }
+    // The work folder as names and contents, then emptied.
+    std::map<std::string, std::string> take_work() {
+        std::map<std::string, std::string> files;
+        for (const auto& e : fs::directory_iterator(work)) {
+            files[e.path().filename().string()] = e.is_regular_file() ? read_file(e.path()) : std::string("<folder>");
+        }
+        for (const auto& e : fs::directory_iterator(work)) fs::remove_all(e.path());
+        return files;
+    }
+    // What /bin/sh -c does with the text, hidden, in the work folder: its
+    // exit code.
+    static int32_t interpreter_alone(const std::string& text) {
+        const char* argv[] = {"sh", "-c", text.c_str(), nullptr};
+        PlatformChild child = platform_child_start("/bin/sh", argv, nullptr, true);
+        int32_t code = -1;
+        if (child) platform_child_wait(child, -1, &code);
+        return code;
+    }
+    fs::path work, here;
+};
+
+const char* const INJECTIONS = "; echo i >> m $(echo s >> m) `echo b >> m` && echo a >> m | echo p >> m\necho n >> m";
+
+TEST_F(ShellHostile, AWholeTextNamingAProgramRunsThatProgramAlone) {
+    fs::path programs = folder / "programs";
+    fs::create_directory(programs);
+    const std::string name = std::string("prog ") + INJECTIONS;
+    write_recorder(programs / name, 3);
+    const std::string text = (programs / name).string();
+    EXPECT_EQ(run_hidden(text), 3);
+    EXPECT_TRUE(recorded(programs).empty()) << "no parameters";
+    EXPECT_TRUE(take_work().empty()) << "nothing of the text ran";
+    fs::remove(programs / "out");
+    // Given to the interpreter, the same text runs the injections.
+    interpreter_alone(text);
+    EXPECT_FALSE(take_work().empty());
+}
+
+TEST_F(ShellHostile, AWholeTextNamingADocumentOrUrlReachesTheOpenerAsOneWord) {
+    fs::path bin = stand_ins();
+    write_recorder(bin / "xdg-open", 4);
+    fs::path documents = folder / "documents";
+    fs::create_directory(documents);
+    const fs::path document = documents / (std::string("notes ") + INJECTIONS + ".txt");
+    write_file(document, "text");
+    for (const std::string& text : {document.string(), std::string("https://example.org/") + INJECTIONS,
+                                    std::string("mailto:") + INJECTIONS}) {
+        fs::remove(bin / "out");
+        EXPECT_EQ(run_hidden(text), 4) << text;
+        EXPECT_EQ(recorded(bin), std::vector<std::string>{text});
+        EXPECT_TRUE(take_work().empty()) << text;
+    }
+}
+
+// A text that no attempt can start as a program goes to the interpreter
+// once, as a whole: the work folder ends up exactly as /bin/sh -c leaves
+// it with the same text, and the exit code is the same. A text that
+// starts with a blank has an empty program part: nothing runs at all.
+TEST_F(ShellHostile, TheThirdAttemptHandsTheTextToTheInterpreterExactlyOnce) {
+    // Words a command line is made of, injections, and bytes that break
+    // its syntax now and then.
+    const std::string words[] = {"a", "x", "\"a b\"", "'c d'", "\\;", "*", "?", "$a", "a=x", "> a", ">> x", "< a", "#"};
+    const std::string injections[] = {"; echo i >> m", "$(echo s >> m)", "`echo b >> m`", "&& echo a >> m",
+                                      "|| echo o >> m", "\necho n >> m", "; exit 7"};
+    // (No pipes: their commands run side by side, in no fixed order.)
+    const std::string noise[] = {"\"", "'", "\\", ";", "&&", "||", "(", ")", "$(", "`", "\n", ">", "\t"};
+    const std::string heads[] = {"echo ", "ECHO ", "no-such-program-here ", "dir ", "echo", " echo ", "cd "};
+    std::mt19937 random(71);
+    int injected = 0;
+    for (int round = 0; round < 200; ++round) {
+        std::string text = heads[random() % std::size(heads)];
+        int n = int(random() % 8);
+        for (int i = 0; i < n; ++i) {
+            uint32_t r = random() % 10;
+            const std::string& piece = r < 5   ? words[random() % std::size(words)]
+                                       : r < 8 ? injections[random() % std::size(injections)]
+                                               : noise[random() % std::size(noise)];
+            text += piece + (random() % 3 ? " " : "");
+        }
+        take_work();
+        int64_t code = run_hidden(text);
+        auto after_shell = take_work();
+        EXPECT_EQ(pending_error.load(), 0);
+        if (text[0] == ' ') {
+            EXPECT_EQ(code, 0) << text;
+            EXPECT_TRUE(after_shell.empty()) << text;
+            continue;
+        }
+        int32_t alone = interpreter_alone(text);
+        auto after_alone = take_work();
+        EXPECT_EQ(code, alone) << text;
+        EXPECT_EQ(after_shell, after_alone) << text;
+        if (after_alone.count("m")) ++injected;
+    }
+    EXPECT_GT(injected, 40) << "the texts exercised the injections";
 }
 
 TEST_F(Shell, AZeroByteEndsTheCommand) {
