@@ -8,19 +8,55 @@
 // open file description, so they work between handles of one process as
 // between processes, and vanish when the handle closes or the process dies.
 // Two openers that race may both be refused; never both admitted.
+//
+// The watch for writers is a read lease: the kernel signals its holder
+// when anyone opens the file for writing or truncates it, and holds that
+// opener back until the lease is let go. The signal handler lets it go at
+// once and marks the handle changed, so the opener is held only for the
+// moment the handler takes.
 #include "platform/files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 namespace {
+
+// Watch states by descriptor: 0 none, 1 watched, 2 changed.
+constexpr int WATCH_LIMIT = 4096;
+std::atomic<uint8_t> watch_state[WATCH_LIMIT];
+
+int watch_signal() { return SIGRTMIN + 5; }
+
+void on_lease_break(int, siginfo_t* info, void*) {
+    int saved = errno;
+    int fd = info->si_fd;
+    if (fd >= 0 && fd < WATCH_LIMIT) {
+        watch_state[fd].store(2, std::memory_order_release);
+        fcntl(fd, F_SETLEASE, F_UNLCK);
+    }
+    errno = saved;
+}
+
+bool watch_handler_installed() {
+    static const bool installed = [] {
+        struct sigaction action;
+        std::memset(&action, 0, sizeof action);
+        action.sa_sigaction = on_lease_break;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_SIGINFO | SA_RESTART;
+        return sigaction(watch_signal(), &action, nullptr) == 0;
+    }();
+    return installed;
+}
 
 constexpr off_t MARKER_BASE = off_t(1) << 62;
 constexpr off_t MARK_HAS_READ = MARKER_BASE + 1;
@@ -176,7 +212,7 @@ int64_t platform_file_open(const char* name, uint32_t* access, uint32_t deny, in
     // Both directions when the host allows it, so that locks of either
     // kind can be taken; the access granted to the program stays as asked.
     uint32_t asked = *access & 3;
-    int fd = open_with(name, O_RDWR, kind);
+    int fd = open_with(name, kind == 0 && asked == 1 ? O_RDONLY : O_RDWR, kind);
     uint32_t granted = asked;
     if (fd < 0 && errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG) {
         if (asked == 1) {
@@ -216,7 +252,10 @@ int64_t platform_file_open(const char* name, uint32_t* access, uint32_t deny, in
     return fd;
 }
 
-void platform_file_close(int64_t handle) { close(int(handle)); }
+void platform_file_close(int64_t handle) {
+    if (handle >= 0 && handle < WATCH_LIMIT) watch_state[handle].store(0);
+    close(int(handle));
+}
 
 int64_t platform_file_read(int64_t handle, uint64_t offset, void* buffer, uint64_t count,
                            int32_t* error) {
@@ -261,6 +300,22 @@ uint64_t platform_file_identity(int64_t handle) {
     struct stat st;
     if (fstat(int(handle), &st) != 0) return 0;
     return (uint64_t(st.st_dev) << 40) ^ uint64_t(st.st_ino);
+}
+
+bool platform_file_watch(int64_t handle) {
+    if (handle < 0 || handle >= WATCH_LIMIT) return false;
+    int fd = int(handle);
+    if (watch_state[fd].load(std::memory_order_acquire) == 1) return true;
+    if (!watch_handler_installed() || (fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY) return false;
+    // The signal is set again each time: letting a lease go clears it.
+    watch_state[fd].store(1);
+    if (fcntl(fd, F_SETSIG, watch_signal()) == 0 && fcntl(fd, F_SETLEASE, F_RDLCK) == 0) return true;
+    watch_state[fd].store(0);
+    return false;
+}
+
+bool platform_file_unchanged(int64_t handle) {
+    return handle >= 0 && handle < WATCH_LIMIT && watch_state[handle].load(std::memory_order_acquire) == 1;
 }
 
 bool platform_find_files(const char* pattern, std::vector<PlatformDirectoryEntry>* entries,

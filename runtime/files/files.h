@@ -9,6 +9,17 @@
 // gathered bytes), before a file-system statement or an OPEN, before the
 // error dialog, and before a critical error ends the process.
 // flush_all_files() does it on request (before SHELL, for instance).
+//
+// When a read sees what another process wrote: reads go ahead of the
+// program by up to 64 KB, and that read-ahead is trusted only where it
+// cannot be stale. A GET or PUT at a given record or byte, and the first
+// read after a SEEK that moved the position, take their bytes from the
+// system as it has them then; LOCK and UNLOCK drop the read-ahead, so a
+// program that reads under a lock sees what the last holder wrote. EOF
+// and LOF ask the system for the size, and the read-ahead is cut there
+// when the file has shrunk; INPUT #, LINE INPUT # and EOF of an INPUT file
+// skip that question only while the host vouches that nobody has opened
+// the file for writing since the read-ahead was read.
 #pragma once
 #include <cstdint>
 
