@@ -30,7 +30,8 @@
 
 namespace {
 
-// Watch states by descriptor: 0 none, 1 watched, 2 changed.
+// Watch states by descriptor: 0 none, 1 watched, 2 changed, 3 open for
+// writing itself (never watched).
 constexpr int WATCH_LIMIT = 4096;
 std::atomic<uint8_t> watch_state[WATCH_LIMIT];
 
@@ -305,8 +306,13 @@ uint64_t platform_file_identity(int64_t handle) {
 bool platform_file_watch(int64_t handle) {
     if (handle < 0 || handle >= WATCH_LIMIT) return false;
     int fd = int(handle);
-    if (watch_state[fd].load(std::memory_order_acquire) == 1) return true;
-    if (!watch_handler_installed() || (fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY) return false;
+    uint8_t state = watch_state[fd].load(std::memory_order_acquire);
+    if (state == 1) return true;
+    if (state == 3 || !watch_handler_installed()) return false;
+    if ((fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY) {
+        watch_state[fd].store(3);
+        return false;
+    }
     // The signal is set again each time: letting a lease go clears it.
     watch_state[fd].store(1);
     if (fcntl(fd, F_SETSIG, watch_signal()) == 0 && fcntl(fd, F_SETLEASE, F_RDLCK) == 0) return true;
