@@ -7,7 +7,11 @@
 // (CLOSE, END, the exit sequence), before any other operation on the file
 // that needs the system (GET, LOCK, UNLOCK, a read, a seek away from the
 // gathered bytes), before a file-system statement or an OPEN, before the
-// error dialog, and before a critical error ends the process.
+// error dialog, before a critical or internal error ends the process, and
+// when the process is asked to end from outside (Ctrl+C, a hang-up, a
+// kill): the exit sequence runs then as after END. Only a kill that
+// cannot be caught, or a program stuck for seconds where it never looks
+// at the stop request, ends the process without it.
 // flush_all_files() does it on request (before SHELL, for instance).
 //
 // When a read sees what another process wrote: reads go ahead of the
