@@ -163,4 +163,20 @@ TEST_F(Processes, ReadsWithoutEofAfterACutFindTheEnd) {
     }
 }
 
+TEST_F(Processes, OutputOnAFileAnotherNumberReadsEndsItForTheReader) {
+    // The same program: OPEN FOR OUTPUT empties the file under #1.
+    spit("cut", "one\r\ntwo\r\nthree\r\n");
+    open_as("cut", INPUT, 1);
+    BasicString* line = string_new(0, 0);
+    line_input(1, line);
+    open_as("cut", OUTPUT, 2);
+    EXPECT_EQ(end_of_file(1), -1);
+    line_input(1, line);
+    EXPECT_EQ(error(), 62);
+    print_to_file(2, text("new"), 0, 0, 1);
+    close_file(2, 1);
+    EXPECT_EQ(length_of_file(1), 5);
+    EXPECT_EQ(end_of_file(1), -1);
+}
+
 }  // namespace
