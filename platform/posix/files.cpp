@@ -37,6 +37,25 @@ std::atomic<uint8_t> watch_state[WATCH_LIMIT];
 
 int watch_signal() { return SIGRTMIN + 5; }
 
+// Handles open to read alone lock through a second descriptor open for
+// both, made at their first lock (its number + 1; -1 when it cannot be
+// had), so that their locks keep other lockers out as every lock does.
+int lock_descriptors[WATCH_LIMIT];
+
+int lock_descriptor(int fd) {
+    if (fd < 0 || fd >= WATCH_LIMIT) return fd;
+    if (lock_descriptors[fd] == 0) {
+        lock_descriptors[fd] = -1;
+        if ((fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+            char path[48];
+            std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+            int both = open(path, O_RDWR | O_CLOEXEC);
+            if (both >= 0) lock_descriptors[fd] = both + 1;
+        }
+    }
+    return lock_descriptors[fd] > 0 ? lock_descriptors[fd] - 1 : fd;
+}
+
 void on_lease_break(int, siginfo_t* info, void*) {
     int saved = errno;
     int fd = info->si_fd;
@@ -250,11 +269,19 @@ int64_t platform_file_open(const char* name, uint32_t* access, uint32_t deny, in
         return -1;
     }
     *access = granted;
+    if (fd < WATCH_LIMIT) {
+        watch_state[fd].store(0);
+        lock_descriptors[fd] = 0;
+    }
     return fd;
 }
 
 void platform_file_close(int64_t handle) {
-    if (handle >= 0 && handle < WATCH_LIMIT) watch_state[handle].store(0);
+    if (handle >= 0 && handle < WATCH_LIMIT) {
+        watch_state[handle].store(0);
+        if (lock_descriptors[handle] > 0) close(lock_descriptors[handle] - 1);
+        lock_descriptors[handle] = 0;
+    }
     close(int(handle));
 }
 
@@ -284,7 +311,7 @@ int64_t platform_file_size(int64_t handle, int32_t* error) {
 int32_t platform_file_lock(int64_t handle, uint64_t first, uint64_t last) {
     if (last > PLATFORM_FILE_LAST_OFFSET) last = PLATFORM_FILE_LAST_OFFSET;
     if (first > last) return 0;
-    int fd = int(handle);
+    int fd = lock_descriptor(int(handle));
     short type = (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY ? F_RDLCK : F_WRLCK;
     if (set_lock(fd, type, off_t(first), off_t(last - first + 1))) return 0;
     return errno == EAGAIN || errno == EACCES ? PLATFORM_ERROR_LOCK_VIOLATION : map_errno(errno, nullptr, false);
@@ -293,7 +320,7 @@ int32_t platform_file_lock(int64_t handle, uint64_t first, uint64_t last) {
 int32_t platform_file_unlock(int64_t handle, uint64_t first, uint64_t last) {
     if (last > PLATFORM_FILE_LAST_OFFSET) last = PLATFORM_FILE_LAST_OFFSET;
     if (first > last) return 0;
-    if (set_lock(int(handle), F_UNLCK, off_t(first), off_t(last - first + 1))) return 0;
+    if (set_lock(lock_descriptor(int(handle)), F_UNLCK, off_t(first), off_t(last - first + 1))) return 0;
     return map_errno(errno, nullptr, false);
 }
 

@@ -254,6 +254,28 @@ TEST_F(Open, LockRangesAndTheirErrors) {
     EXPECT_EQ(error(), 0);
 }
 
+TEST_F(Open, LockOfAnInputFileKeepsOtherLockersOut) {
+    // As for every mode: another opener's LOCK of the file fails while the
+    // lock is held, whatever its mode, and works after UNLOCK.
+    for (int32_t other : {INPUT, BINARY, RANDOM}) {
+        spit("in", "line\r\n");
+        open_as("in", INPUT, 1);
+        lock_file_range(1, 0, 0, 0);
+        ASSERT_EQ(error(), 0);
+        open_file(text("in"), other, 0, 0, 2, 0, 0);
+        lock_file_range(2, 0, 0, 0);
+        EXPECT_EQ(error(), 70) << other;
+        unlock_file_range(1, 0, 0, 0);
+        lock_file_range(2, 0, 0, 0);
+        EXPECT_EQ(error(), 0) << other;
+        BasicString* line = string_new(0, 0);
+        line_input(1, line);
+        EXPECT_EQ(value_of(line), "line") << other;
+        EXPECT_EQ(end_of_file(1), -1) << other;
+        close_file(0, 0);
+    }
+}
+
 // A child process opens or locks what the parent holds; its result is its
 // exit status.
 int child_status(int (*body)()) {
