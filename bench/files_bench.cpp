@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,8 +24,18 @@
 
 namespace {
 
+// The folder goes, with the files in it, when the benchmarks end.
+struct BenchFolder {
+    std::string path;
+    ~BenchFolder() {
+        std::error_code ignored;
+        if (path != "/tmp") std::filesystem::remove_all(path, ignored);
+    }
+};
+
 const std::string& folder() {
-    static std::string path;
+    static BenchFolder made;
+    std::string& path = made.path;
     if (path.empty()) {
         char pattern[] = "/tmp/ferix-bench-XXXXXX";
         path = mkdtemp(pattern) ? pattern : "/tmp";

@@ -28,7 +28,9 @@ constexpr int32_t PLATFORM_ERROR_OTHER = 31;
 // Kinds of failure of the C library's rename and folder calls.
 enum class PlatformPathError { none, no_entry, invalid, access, exists, not_empty, other };
 
-// Opening: access bit 0 read, bit 1 write; deny bit 0 others may not
+// Opening: access bit 0 read, bit 1 write (kind 0 with read access alone
+// opens for reading alone; every other kind for both when the host allows
+// it, so that locks of either kind can be taken); deny bit 0 others may not
 // read, bit 1 others may not write (honoured between every opener of this
 // layer, in this process and in others); kind 0 opens an existing file
 // only, 1 to 3 create a missing one, 2 also empties it. On success the
@@ -52,6 +54,18 @@ int32_t platform_file_lock(int64_t handle, uint64_t first, uint64_t last);
 int32_t platform_file_unlock(int64_t handle, uint64_t first, uint64_t last);
 // Identity of the file behind a handle, equal for two handles on one file.
 uint64_t platform_file_identity(int64_t handle);
+
+// Watch for writers, on a handle opened for reading alone (kind 0 with
+// read access): true when the host will tell, from now on, that someone
+// (another process or another handle) has begun to open the file for
+// writing or to truncate it, and will tell before that opener can change
+// a byte. platform_file_unchanged is true until then; it costs no system
+// call. Watching again after a change starts a new watch. False when the
+// host cannot watch the file (a writer has it open, the file belongs to
+// another user, the file system does not support it): the caller must
+// then ask the system itself.
+bool platform_file_watch(int64_t handle);
+bool platform_file_unchanged(int64_t handle);
 
 // Directory search: the entries of the pattern's folder whose names match
 // its last part (* any run, ? one byte), in the host's order. False with

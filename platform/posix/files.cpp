@@ -8,19 +8,75 @@
 // open file description, so they work between handles of one process as
 // between processes, and vanish when the handle closes or the process dies.
 // Two openers that race may both be refused; never both admitted.
+//
+// The watch for writers is a read lease: the kernel signals its holder
+// when anyone opens the file for writing or truncates it, and holds that
+// opener back until the lease is let go. The signal handler lets it go at
+// once and marks the handle changed, so the opener is held only for the
+// moment the handler takes.
 #include "platform/files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 namespace {
+
+// Watch states by descriptor: 0 none, 1 watched, 2 changed, 3 open for
+// writing itself (never watched).
+constexpr int WATCH_LIMIT = 4096;
+std::atomic<uint8_t> watch_state[WATCH_LIMIT];
+
+int watch_signal() { return SIGRTMIN + 5; }
+
+// Handles open to read alone lock through a second descriptor open for
+// both, made at their first lock (its number + 1; -1 when it cannot be
+// had), so that their locks keep other lockers out as every lock does.
+int lock_descriptors[WATCH_LIMIT];
+
+int lock_descriptor(int fd) {
+    if (fd < 0 || fd >= WATCH_LIMIT) return fd;
+    if (lock_descriptors[fd] == 0) {
+        lock_descriptors[fd] = -1;
+        if ((fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+            char path[48];
+            std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+            int both = open(path, O_RDWR | O_CLOEXEC);
+            if (both >= 0) lock_descriptors[fd] = both + 1;
+        }
+    }
+    return lock_descriptors[fd] > 0 ? lock_descriptors[fd] - 1 : fd;
+}
+
+void on_lease_break(int, siginfo_t* info, void*) {
+    int saved = errno;
+    int fd = info->si_fd;
+    if (fd >= 0 && fd < WATCH_LIMIT) {
+        watch_state[fd].store(2, std::memory_order_release);
+        fcntl(fd, F_SETLEASE, F_UNLCK);
+    }
+    errno = saved;
+}
+
+bool watch_handler_installed() {
+    static const bool installed = [] {
+        struct sigaction action;
+        std::memset(&action, 0, sizeof action);
+        action.sa_sigaction = on_lease_break;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_SIGINFO | SA_RESTART;
+        return sigaction(watch_signal(), &action, nullptr) == 0;
+    }();
+    return installed;
+}
 
 constexpr off_t MARKER_BASE = off_t(1) << 62;
 constexpr off_t MARK_HAS_READ = MARKER_BASE + 1;
@@ -176,7 +232,7 @@ int64_t platform_file_open(const char* name, uint32_t* access, uint32_t deny, in
     // Both directions when the host allows it, so that locks of either
     // kind can be taken; the access granted to the program stays as asked.
     uint32_t asked = *access & 3;
-    int fd = open_with(name, O_RDWR, kind);
+    int fd = open_with(name, kind == 0 && asked == 1 ? O_RDONLY : O_RDWR, kind);
     uint32_t granted = asked;
     if (fd < 0 && errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG) {
         if (asked == 1) {
@@ -213,10 +269,21 @@ int64_t platform_file_open(const char* name, uint32_t* access, uint32_t deny, in
         return -1;
     }
     *access = granted;
+    if (fd < WATCH_LIMIT) {
+        watch_state[fd].store(0);
+        lock_descriptors[fd] = 0;
+    }
     return fd;
 }
 
-void platform_file_close(int64_t handle) { close(int(handle)); }
+void platform_file_close(int64_t handle) {
+    if (handle >= 0 && handle < WATCH_LIMIT) {
+        watch_state[handle].store(0);
+        if (lock_descriptors[handle] > 0) close(lock_descriptors[handle] - 1);
+        lock_descriptors[handle] = 0;
+    }
+    close(int(handle));
+}
 
 int64_t platform_file_read(int64_t handle, uint64_t offset, void* buffer, uint64_t count,
                            int32_t* error) {
@@ -244,7 +311,7 @@ int64_t platform_file_size(int64_t handle, int32_t* error) {
 int32_t platform_file_lock(int64_t handle, uint64_t first, uint64_t last) {
     if (last > PLATFORM_FILE_LAST_OFFSET) last = PLATFORM_FILE_LAST_OFFSET;
     if (first > last) return 0;
-    int fd = int(handle);
+    int fd = lock_descriptor(int(handle));
     short type = (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY ? F_RDLCK : F_WRLCK;
     if (set_lock(fd, type, off_t(first), off_t(last - first + 1))) return 0;
     return errno == EAGAIN || errno == EACCES ? PLATFORM_ERROR_LOCK_VIOLATION : map_errno(errno, nullptr, false);
@@ -253,7 +320,7 @@ int32_t platform_file_lock(int64_t handle, uint64_t first, uint64_t last) {
 int32_t platform_file_unlock(int64_t handle, uint64_t first, uint64_t last) {
     if (last > PLATFORM_FILE_LAST_OFFSET) last = PLATFORM_FILE_LAST_OFFSET;
     if (first > last) return 0;
-    if (set_lock(int(handle), F_UNLCK, off_t(first), off_t(last - first + 1))) return 0;
+    if (set_lock(lock_descriptor(int(handle)), F_UNLCK, off_t(first), off_t(last - first + 1))) return 0;
     return map_errno(errno, nullptr, false);
 }
 
@@ -261,6 +328,27 @@ uint64_t platform_file_identity(int64_t handle) {
     struct stat st;
     if (fstat(int(handle), &st) != 0) return 0;
     return (uint64_t(st.st_dev) << 40) ^ uint64_t(st.st_ino);
+}
+
+bool platform_file_watch(int64_t handle) {
+    if (handle < 0 || handle >= WATCH_LIMIT) return false;
+    int fd = int(handle);
+    uint8_t state = watch_state[fd].load(std::memory_order_acquire);
+    if (state == 1) return true;
+    if (state == 3 || !watch_handler_installed()) return false;
+    if ((fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY) {
+        watch_state[fd].store(3);
+        return false;
+    }
+    // The signal is set again each time: letting a lease go clears it.
+    watch_state[fd].store(1);
+    if (fcntl(fd, F_SETSIG, watch_signal()) == 0 && fcntl(fd, F_SETLEASE, F_RDLCK) == 0) return true;
+    watch_state[fd].store(0);
+    return false;
+}
+
+bool platform_file_unchanged(int64_t handle) {
+    return handle >= 0 && handle < WATCH_LIMIT && watch_state[handle].load(std::memory_order_acquire) == 1;
 }
 
 bool platform_find_files(const char* pattern, std::vector<PlatformDirectoryEntry>* entries,

@@ -1,8 +1,13 @@
 #include "platform/process.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 size_t platform_program_path(char* buffer, size_t capacity) {
     if (capacity == 0) return 0;
@@ -21,4 +26,82 @@ void platform_exit(int code) {
     fflush(stdout);
     fflush(stderr);
     _exit(code);
+}
+
+// Termination requests. As with the arithmetic fault, the signal handler
+// only writes the number to a pipe; a watcher thread, blocked on the pipe,
+// runs the handler.
+namespace {
+
+constexpr int TERMINATION_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
+void (*termination_handler)(int) = nullptr;
+int termination_pipe[2] = {-1, -1};
+pid_t termination_watcher_process = 0;
+volatile sig_atomic_t termination_requested = 0;
+
+[[noreturn]] void end_as_by_default(int signal_number) {
+    signal(signal_number, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal_number);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    raise(signal_number);
+    _exit(128 + signal_number);
+}
+
+void* termination_watcher(void*) {
+    unsigned char number;
+    while (read(termination_pipe[0], &number, 1) != 1) {
+        if (errno != EINTR) return nullptr;
+    }
+    termination_handler(number);
+    platform_exit_by_signal(number);
+}
+
+void on_termination_signal(int signal_number) {
+    int saved = errno;
+    unsigned char number = static_cast<unsigned char>(signal_number);
+    if (termination_requested || termination_pipe[1] < 0 || getpid() != termination_watcher_process ||
+        write(termination_pipe[1], &number, 1) != 1)
+        end_as_by_default(signal_number);
+    termination_requested = 1;
+    errno = saved;
+}
+
+}  // namespace
+
+void platform_on_termination_request(void (*handler)(int)) {
+    termination_handler = handler;
+    if (termination_pipe[1] >= 0 && termination_watcher_process == getpid()) return;
+    if (pipe2(termination_pipe, O_CLOEXEC) != 0) return;
+    termination_watcher_process = getpid();
+    pthread_t watcher;
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    bool started = pthread_create(&watcher, &attributes, termination_watcher, nullptr) == 0;
+    pthread_attr_destroy(&attributes);
+    if (!started) {
+        close(termination_pipe[0]);
+        close(termination_pipe[1]);
+        termination_pipe[0] = termination_pipe[1] = -1;
+        return;
+    }
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = on_termination_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal_number : TERMINATION_SIGNALS) {
+        // A signal the starter ignores (a program started with nohup) stays ignored.
+        struct sigaction old;
+        if (sigaction(signal_number, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        sigaction(signal_number, &action, nullptr);
+    }
+}
+
+void platform_exit_by_signal(int signal_number) {
+    fflush(stdout);
+    fflush(stderr);
+    end_as_by_default(signal_number);
 }

@@ -42,6 +42,12 @@ void set_running_program(const TranslatedProgram* program);
 // Parks the calling thread for good.
 [[noreturn]] void stop_program_thread();
 
+// Ends the process with code after sending gathered file output to the
+// files: at once on the program thread (or before the threads run); from
+// another thread once the program thread has stopped, or without the
+// files when it does not stop within a few seconds.
+[[noreturn]] void exit_keeping_files(int32_t code);
+
 // The exit query: takes over window-close handling, returns and clears
 // the exit_request bits.
 int32_t exit_query();

@@ -20,13 +20,62 @@ void stop_program_thread() {
 // nobody wakes it.
 constexpr uint32_t TIMER_IDLE_WAKE_MS = 250;
 
-[[noreturn]] static void exit_sequence() {
+// Set by whoever starts to end the process; the others leave it to them.
+static std::atomic<uint8_t> exit_started{0};
+static thread_local bool on_program_thread = false;
+
+[[noreturn]] static void leave_exit_to_other() {
+    for (;;) platform_sleep_ms(1000);
+}
+
+static void request_stop() {
     stop_requested = 1;
     check_pending = 1;
     wake_timer_thread();
+}
+
+// Waits at most ms for the program thread to park; true when it has.
+static bool program_thread_parked(uint32_t ms) {
+    for (uint32_t waited = 0; !(parked_threads.load() & 1); waited += 16) {
+        if (waited >= ms) return false;
+        platform_sleep_ms(16);
+    }
+    return true;
+}
+
+// How long an ending from outside waits for the program thread. One stuck
+// where it never looks at the stop request (a message box, a read from a
+// device that does not answer) leaves its files alone: the box flushed
+// them before it came up.
+constexpr uint32_t PARK_WAIT_MS = 3000;
+
+[[noreturn]] static void exit_sequence() {
+    if (exit_started.exchange(1)) leave_exit_to_other();
+    request_stop();
     while (parked_threads.load() != 3) platform_sleep_ms(16);
     close_all_files();
     platform_exit(process_exit_code.load());
+}
+
+// A request from outside to end (Ctrl+C, hang-up, kill): the exit
+// sequence, and then the end the signal asks for.
+static void termination_requested(int signal_number) {
+    if (exit_started.exchange(1)) leave_exit_to_other();
+    request_stop();
+    if (program_thread_parked(PARK_WAIT_MS)) close_all_files();
+    platform_exit_by_signal(signal_number);
+}
+
+void exit_keeping_files(int32_t code) {
+    if (on_program_thread || !housekeeping_started.load()) {
+        // The files are this thread's own.
+        flush_all_files();
+        platform_exit(code);
+    }
+    if (exit_started.exchange(1)) leave_exit_to_other();
+    request_stop();
+    if (program_thread_parked(PARK_WAIT_MS)) flush_all_files();
+    platform_exit(code);
 }
 
 // Polls the timer traps. A pass sleeps a millisecond instead of yielding
@@ -90,9 +139,13 @@ static void housekeeping_thread(void*) {
     }
 }
 
-static void program_thread(void*) { running_program()->main_module(nullptr); }
+static void program_thread(void*) {
+    on_program_thread = true;
+    running_program()->main_module(nullptr);
+}
 
 void runtime_start_threads() {
+    platform_on_termination_request(termination_requested);
     if (!platform_thread_start(program_thread, nullptr) ||
         !platform_thread_start(timer_thread, nullptr))
         platform_exit(0);

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/process.h"
 #include "runtime/core/errors.h"
+#include "runtime/core/program.h"
 #include "runtime/core/state.h"
 #include "runtime/files/file_layer.h"
 #include "runtime/files/files.h"
@@ -153,16 +153,16 @@ int64_t field_item(BasicString* s, int64_t width) {
 }
 
 void refresh_fields(int32_t n) {
-    if (n < 0) platform_exit(7701);
+    if (n < 0) exit_keeping_files(7701);
     int32_t index = file_number_record(n);
-    if (index < 0) platform_exit(7702);
-    if (file_record(index).mode != FILE_RANDOM) platform_exit(7703);
+    if (index < 0) exit_keeping_files(7702);
+    if (file_record(index).mode != FILE_RANDOM) exit_keeping_files(7703);
     // Copied: giving a string a new value may not touch the list, but the
     // record reference must be taken again after each assignment.
     size_t count = file_record(index).bound_strings.size();
     for (size_t i = 0; i < count; ++i) {
         BasicString* s = file_record(index).bound_strings[i];
-        if (!s) platform_exit(7704);
+        if (!s) exit_keeping_files(7704);
         const FieldBinding* b = binding_of(s);
         int32_t width = int32_t(b->width);
         if (s->length != width) string_assign(s, string_new(width, 1));

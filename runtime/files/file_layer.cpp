@@ -1,11 +1,20 @@
 // The record table and the file operations over the platform's files.
 //
 // Each record keeps one buffer. Reads fill it ahead when they go on from
-// where the last one ended, and take little more than they need when they
-// jump (random records); writes gather in it while they follow each other.
-// Records on the same file keep each other's buffers honest: a record
-// about to read sends the others' gathered writes first, and a write drops
-// the others' read-ahead.
+// where the last one ended; writes gather in it while they follow each
+// other. Records on the same file keep each other's buffers honest: a
+// record about to read sends the others' gathered writes first, and a
+// write drops the others' read-ahead.
+//
+// Other processes change the file behind the read-ahead, so it is only
+// trusted between jumps: a read at a given position, and the first read
+// after a seek that moved the position, take exactly their bytes from the
+// system; a seek that moves, LOCK and UNLOCK drop the read-ahead; and
+// asking for the size cuts the read-ahead at the size found. A file opened
+// to read alone is watched for writers from each refill on: while nobody
+// has opened it for writing, its read-ahead is the file, and EOF and the
+// sequential reads need not ask for the size; once someone has, they ask
+// every time (file_ahead_is_current, file_recheck).
 #include "runtime/files/file_layer.h"
 #include "runtime/files/files.h"
 
@@ -209,12 +218,16 @@ bool ensure_buffer(FileRecord& r) {
 int64_t refill(int32_t index, uint64_t want) {
     FileRecord& r = records[size_t(index)];
     if (!ensure_buffer(r)) return FILE_DEVICE_ERROR;
-    bool onward = r.buffer_start + r.buffer_length == r.position || r.position == 0;
+    bool onward = !r.read_exact && (r.buffer_start + r.buffer_length == r.position || r.position == 0);
+    r.read_exact = 0;
     // After a jump, only what is wanted: random records cost one read each.
     uint64_t size = onward ? BUFFER_SIZE : want;
     if (size > BUFFER_SIZE) size = BUFFER_SIZE;
     r.buffer_length = 0;
     r.buffer_start = r.position;
+    // The watch starts before the read, so that a writer coming between
+    // them counts as a change.
+    if (!r.can_write) r.watched = platform_file_watch(handles[size_t(index)]);
     uint64_t got = 0;
     int64_t result = read_system(index, r.position, r.buffer, size, &got);
     r.buffer_length = got;
@@ -301,7 +314,19 @@ int64_t file_read(int32_t index, int64_t position, void* buffer, int64_t count) 
     uint64_t left = uint64_t(count);
     int64_t result = 0;
     if (r.buffer_dirty) result = flush_record(index);
-    while (left && result == 0) {
+    bool jumped = position != -1 || r.read_exact;
+    if (result == 0 && left && jumped) {
+        // A jump: the bytes as the system has them now, and no read-ahead.
+        uint64_t got = 0;
+        result = read_system(index, r.position, out, left, &got);
+        out += got;
+        left -= got;
+        r.position += got;
+        r.read_exact = 0;
+        r.buffer_start = r.position;
+        r.buffer_length = 0;
+    }
+    while (!jumped && left && result == 0) {
         if (r.position >= r.buffer_start && r.position < r.buffer_start + r.buffer_length) {
             uint64_t at = r.position - r.buffer_start;
             uint64_t n = r.buffer_length - at < left ? r.buffer_length - at : left;
@@ -384,7 +409,12 @@ int64_t file_write(int32_t index, int64_t position, const void* data, int64_t co
 int64_t file_seek(int32_t index, int64_t position) {
     if (!valid(index)) return FILE_NOT_OPEN;
     if (position < 0) return FILE_NEGATIVE;
-    records[size_t(index)].position = uint64_t(position);
+    FileRecord& r = records[size_t(index)];
+    if (r.position != uint64_t(position)) {
+        if (!r.buffer_dirty) r.buffer_length = 0;
+        r.read_exact = 1;
+    }
+    r.position = uint64_t(position);
     return 0;
 }
 
@@ -400,13 +430,28 @@ int64_t file_size(int32_t index) {
     int32_t error = 0;
     int64_t size = platform_file_size(handles[size_t(index)], &error);
     if (size < 0) return FILE_NO_ACCESS;
-    if (r.buffer_dirty && r.buffer_start + r.buffer_length > uint64_t(size))
-        size = int64_t(r.buffer_start + r.buffer_length);
-    r.size_hint = uint64_t(size);
+    if (r.buffer_dirty) {
+        if (r.buffer_start + r.buffer_length > uint64_t(size)) size = int64_t(r.buffer_start + r.buffer_length);
+    } else if (r.buffer_start + r.buffer_length > uint64_t(size)) {
+        // Another process cut the file: the read-ahead past its end is gone.
+        r.buffer_length = r.buffer_start < uint64_t(size) ? uint64_t(size) - r.buffer_start : 0;
+        if (r.buffer) r.buffer[r.buffer_length] = 0;
+    }
     return size;
 }
 
 int64_t file_bytes_read() { return bytes_read_last; }
+
+bool file_ahead_is_current(int32_t index) {
+    const FileRecord& r = records[size_t(index)];
+    return r.watched && !r.buffer_dirty && r.position >= r.buffer_start &&
+           r.position < r.buffer_start + r.buffer_length && platform_file_unchanged(handles[size_t(index)]);
+}
+
+void file_recheck(int32_t index) {
+    const FileRecord& r = records[size_t(index)];
+    if (r.buffer_length && !r.buffer_dirty && !file_ahead_is_current(index)) file_size(index);
+}
 
 namespace {
 
@@ -415,6 +460,8 @@ int64_t lock_range(int32_t index, int64_t first, int64_t last, bool lock) {
     if (first == -1) first = 0;
     if (first < 0 || last < -1) return FILE_NEGATIVE;
     if (int64_t result = flush_record(index)) return result;
+    // What another process wrote before letting the lock go must be read anew.
+    records[size_t(index)].buffer_length = 0;
     uint64_t end = last == -1 ? PLATFORM_FILE_LAST_OFFSET : uint64_t(last);
     int64_t handle = handles[size_t(index)];
     int32_t error = lock ? platform_file_lock(handle, uint64_t(first), end)

@@ -42,7 +42,8 @@ struct FileRecord {
     uint8_t buffer_dirty;
     uint8_t shares_file;     // another open record is on the same file
     uint64_t identity;       // equal for records on one file
-    uint64_t size_hint;      // the size last seen, for EOF of INPUT files
+    uint8_t read_exact;      // a seek moved the position: the next read takes only what it needs
+    uint8_t watched;         // the host watches the file for writers (files opened to read alone)
 };
 
 // Result codes.
@@ -67,10 +68,15 @@ int64_t file_unlock(int32_t index, int64_t first, int64_t last);
 int64_t file_flush(int32_t index);
 // The buffered bytes at the current position, refilling when none are:
 // their count (0 at the end of the file) or a result code. A zero byte
-// follows them. file_advance
-// moves past n of them.
+// follows them. file_advance moves past n of them.
 int64_t file_peek(int32_t index, const uint8_t** bytes);
 inline void file_advance(FileRecord& r, uint64_t n) { r.position += n; }
+// Whether the read-ahead holds the byte at the position and still shows
+// the file: nobody has opened the file for writing since it was read.
+bool file_ahead_is_current(int32_t index);
+// Before a sequential read: unless the read-ahead is current, asks the
+// system for the size, which cuts the read-ahead there.
+void file_recheck(int32_t index);
 
 // File numbers: the record index bound to n, or -1 when free (or n < 1).
 int32_t file_number_record(int32_t n);

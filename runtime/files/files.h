@@ -7,8 +7,23 @@
 // (CLOSE, END, the exit sequence), before any other operation on the file
 // that needs the system (GET, LOCK, UNLOCK, a read, a seek away from the
 // gathered bytes), before a file-system statement or an OPEN, before the
-// error dialog, and before a critical error ends the process.
+// error dialog, before a critical or internal error ends the process, and
+// when the process is asked to end from outside (Ctrl+C, a hang-up, a
+// kill): the exit sequence runs then as after END. Only a kill that
+// cannot be caught, or a program stuck for seconds where it never looks
+// at the stop request, ends the process without it.
 // flush_all_files() does it on request (before SHELL, for instance).
+//
+// When a read sees what another process wrote: reads go ahead of the
+// program by up to 64 KB, and that read-ahead is trusted only where it
+// cannot be stale. A GET or PUT at a given record or byte, and the first
+// read after a SEEK that moved the position, take their bytes from the
+// system as it has them then; LOCK and UNLOCK drop the read-ahead, so a
+// program that reads under a lock sees what the last holder wrote. EOF
+// and LOF ask the system for the size, and the read-ahead is cut there
+// when the file has shrunk; INPUT #, LINE INPUT # and EOF of an INPUT file
+// skip that question only while the host vouches that nobody has opened
+// the file for writing since the read-ahead was read.
 #pragma once
 #include <cstdint>
 

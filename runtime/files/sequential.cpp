@@ -85,6 +85,7 @@ int32_t input_file(int32_t n) {
         raise_error(75);
         return -1;
     }
+    file_recheck(index);
     return index;
 }
 
@@ -305,14 +306,11 @@ int32_t end_of_file(int32_t n) {
     int32_t index = open_file_index(n);
     if (index < 0) return 0;
     FileRecord& r = file_record(index);
-    if (r.mode == FILE_INPUT) {
-        // The size is asked for only when the position has reached the one
-        // last seen: an INPUT file does not shrink under its reader's feet
-        // except by another program, and then the next read finds the end.
-        if (r.position >= r.size_hint) {
-            int64_t size = file_size(index);
-            if (size >= 0 && file_record(index).position >= uint64_t(size)) return -1;
-        }
+    // The size decides, unless the read-ahead holds the next byte and
+    // nobody can have cut the file since it was read.
+    if (r.mode == FILE_INPUT && !r.at_end && !file_ahead_is_current(index)) {
+        int64_t size = file_size(index);
+        if (size >= 0 && file_record(index).position >= uint64_t(size)) return -1;
     }
     return file_record(index).at_end ? -1 : 0;
 }

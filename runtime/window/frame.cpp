@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/process.h"
 #include "runtime/core/clock.h"
+#include "runtime/core/program.h"
 #include "runtime/core/state.h"
 
 #include "runtime/screen/image.h"
@@ -68,7 +68,7 @@ bool ring_full() {
 FrameSlot& take_slot(int32_t width, int32_t height) {
     int32_t index = next_frame_slot(frame_newest.load());
     FrameSlot& slot = frame_ring[index];
-    if (slot.pixels) platform_exit(9090);
+    if (slot.pixels) exit_keeping_files(9090);
     slot.generation = 0;  // a new buffer holds no build
     slot.width = width;
     slot.height = height;

@@ -11,9 +11,9 @@
 #include <mutex>
 #include <string>
 
-#include "platform/process.h"
 #include "platform/sleep.h"
 #include "platform/window_events.h"
+#include "runtime/core/program.h"
 #include "runtime/core/startup_hooks.h"
 #include "runtime/core/state.h"
 #include "runtime/values/basic_string.h"
@@ -374,7 +374,7 @@ void register_callbacks() {
                  "%s: this program needs an X display, and none could be opened.\n"
                  "Start it from a desktop session, or try it headless with: xvfb-run %s\n",
                  program, program);
-    platform_exit(1);
+    exit_keeping_files(1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Output a program wrote to a file is all there after the program ends by
-# the window's close, by END and a key, and by an error dialog's No.
+# the window's close, by END and a key, by an error dialog's No, and by a
+# kill -TERM (which it dies of, as a program does).
 set -u
 BUILD=$1
 source "$(dirname "$0")/xvfb.sh"
@@ -16,7 +17,7 @@ check_file() {
     [ "$(sed -n 250p "$file")" = "line 250$(printf '%.0s.' $(seq 60))"$'\r' ] || fail "$2: line 250 wrong"
 }
 
-mkdir "$WORK/close" "$WORK/end" "$WORK/error"
+mkdir "$WORK/close" "$WORK/end" "$WORK/error" "$WORK/term"
 
 "$BUILD/files_program" close "$WORK/close" &
 APP_PID=$!
@@ -44,4 +45,14 @@ xdotool key --window "$box" n
 wait_exit "$APP_PID" 5 || fail "No did not end the process"
 APP_PID=
 check_file "$WORK/error" "error's No"
+
+"$BUILD/files_program" close "$WORK/term" &
+APP_PID=$!
+wait_window Untitled 10 >/dev/null || fail "window did not appear"
+sleep 0.5
+kill -TERM "$APP_PID"
+wait_exit "$APP_PID" 5 || fail "kill -TERM did not end the process"
+APP_PID=
+[ "$EXIT_CODE" -eq 143 ] || fail "kill -TERM: exit status $EXIT_CODE, not death by the signal"
+check_file "$WORK/term" "kill -TERM"
 echo ok

@@ -61,6 +61,26 @@ TEST_F(FileSystem, KillOfAnOpenFileIsRefused) {
     EXPECT_EQ(access("busy", F_OK), 0);
 }
 
+TEST_F(FileSystem, KillOfAReadOnlyFileIsRefused) {
+    std::string report = as_ordinary_user([] {
+        spit("keep.dat", "1");
+        chmod("keep.dat", 0444);
+        spit("gone.txt", "2");
+        std::string out;
+        kill_files(text("keep.dat"));
+        out += "kill keep.dat " + std::to_string(pending_error.exchange(0));
+        out += access("keep.dat", F_OK) == 0 ? ", kept" : ", deleted";
+        kill_files(text("*.dat"));
+        out += "; kill *.dat " + std::to_string(pending_error.exchange(0));
+        out += access("keep.dat", F_OK) == 0 ? ", kept" : ", deleted";
+        kill_files(text("gone.txt"));
+        out += "; kill gone.txt " + std::to_string(pending_error.exchange(0));
+        out += access("gone.txt", F_OK) == 0 ? ", kept" : ", deleted";
+        return out;
+    });
+    EXPECT_EQ(report, "kill keep.dat 55, kept; kill *.dat 55, kept; kill gone.txt 0, deleted");
+}
+
 TEST_F(FileSystem, NameAndFolderErrors) {
     spit("old", "x");
     rename_file(text("old"), text("new"));
@@ -172,6 +192,27 @@ TEST_F(FileSystem, FilesLayoutAndFreeSpace) {
     long long free = std::stoll(last.substr(1, last.size() - 12));
     EXPECT_GE(free, std::min(before, after));
     EXPECT_LE(free, std::max(before, after));
+}
+
+TEST_F(FileSystem, FilesShowsNamesAsTheyAre) {
+    // Small letters stay small; a name too long for the 12 columns is
+    // shown whole, then a blank.
+    spit("name.txt", "");
+    spit("Ab.c", "");
+    spit("longer_name.text", "");
+    mkdir("sub", 0777);
+    list_files(text("*"), 1);
+    EXPECT_EQ(error(), 0);
+    std::string entries;
+    for (const std::string& row : rows()) entries += row + "\n";
+    for (const char* cell : {"name    .txt      ", "Ab      .c        ", "longer_name.text       ",
+                             "sub         <DIR> "}) {
+        std::string wanted = cell;
+        wanted.erase(wanted.find_last_not_of(' ') + 1);
+        EXPECT_NE(entries.find(wanted), std::string::npos) << cell << " in\n" << entries;
+    }
+    EXPECT_EQ(entries.find("NAME"), std::string::npos) << entries;
+    EXPECT_EQ(entries.find("SUB"), std::string::npos) << entries;
 }
 
 TEST_F(FileSystem, FilesOfAFolderAndErrors) {

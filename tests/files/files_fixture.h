@@ -7,10 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "runtime/core/memory.h"
@@ -81,6 +84,35 @@ protected:
         int32_t e = pending_error.load();
         clear();
         return e;
+    }
+    // Runs body in a child process as a user whom file permissions bind
+    // (uid and gid 65534 when this process is root), in a folder "user"
+    // of the test's folder that the user may write to; what body returns.
+    std::string as_ordinary_user(const std::function<std::string()>& body) {
+        if (chmod(folder.c_str(), 0711) != 0 || mkdir("user", 0777) != 0 || chmod("user", 0777) != 0)
+            return "no folder";
+        int ends[2];
+        if (pipe(ends) != 0) return "no pipe";
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(ends[0]);
+            std::string result;
+            if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+                result = "cannot become an ordinary user";
+            else if (chdir("user") != 0)
+                result = "cannot enter the folder";
+            else
+                result = body();
+            if (write(ends[1], result.data(), result.size()) < 0) {}
+            _exit(0);
+        }
+        close(ends[1]);
+        std::string result;
+        char chunk[256];
+        for (ssize_t n; (n = read(ends[0], chunk, sizeof chunk)) > 0;) result.append(chunk, size_t(n));
+        close(ends[0]);
+        waitpid(pid, nullptr, 0);
+        return result;
     }
     std::string folder;
     char previous[4096] = {};

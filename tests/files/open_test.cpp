@@ -131,6 +131,70 @@ TEST_F(Open, ReadOnlyFileOpensForReadingOnly) {
     EXPECT_EQ(error(), 75);
 }
 
+TEST_F(Open, FilesTheUserMayOnlyReadOrOnlyWrite) {
+    // RANDOM and BINARY fall back to the one access the file allows; the
+    // other modes, and an ACCESS clause, do not.
+    std::string report = as_ordinary_user([] {
+        spit("ro", "abc");
+        chmod("ro", 0444);
+        spit("wo", "xyz");
+        chmod("wo", 0222);
+        std::string out;
+        auto note = [&out](const std::string& what, int32_t value) {
+            out += what + " " + std::to_string(value) + "\n";
+        };
+        auto opened = [&](const char* name, int32_t mode, int32_t access) {
+            open_file(text(name), mode, access, 0, 1, 0, 0);
+            note(std::string("open ") + name + " mode " + std::to_string(mode) + " access " + std::to_string(access),
+                 pending_error.exchange(0));
+        };
+        char bytes[4] = {};
+        opened("ro", BINARY, 0);
+        get_variable(1, 1, 1, bytes, 3);
+        out += std::string("get ") + bytes + "\n";
+        put_variable(1, 1, 1, "!", 1);
+        note("put", pending_error.exchange(0));
+        close_file(1, 1);
+        opened("ro", RANDOM, 0);
+        close_file(1, 1);
+        opened("ro", INPUT, 0);
+        close_file(1, 1);
+        opened("ro", OUTPUT, 0);
+        opened("ro", APPEND, 0);
+        opened("ro", BINARY, 1);  // ACCESS READ WRITE
+        opened("wo", BINARY, 0);
+        put_variable(1, 1, 1, "!", 1);
+        note("put", pending_error.exchange(0));
+        get_variable(1, 1, 1, bytes, 1);
+        note("get", pending_error.exchange(0));
+        close_file(1, 1);
+        opened("wo", INPUT, 0);
+        opened("wo", APPEND, 0);
+        print_to_file(1, text("+"), 0, 0, 0);
+        close_file(1, 1);
+        out += "ro holds " + slurp("ro") + "\n";
+        chmod("wo", 0644);
+        out += "wo holds " + slurp("wo") + "\n";
+        return out;
+    });
+    EXPECT_EQ(report,
+              "open ro mode 2 access 0 0\n"
+              "get abc\n"
+              "put 75\n"
+              "open ro mode 1 access 0 0\n"
+              "open ro mode 3 access 0 0\n"
+              "open ro mode 4 access 0 70\n"
+              "open ro mode 5 access 0 70\n"
+              "open ro mode 2 access 1 70\n"
+              "open wo mode 2 access 0 0\n"
+              "put 0\n"
+              "get 75\n"
+              "open wo mode 3 access 0 70\n"
+              "open wo mode 5 access 0 0\n"
+              "ro holds abc\n"
+              "wo holds !yz+\n");
+}
+
 TEST_F(Open, InputFileStartingWithCtrlZIsAtItsEnd) {
     spit("z", "\x1a" "abc");
     open_as("z", INPUT, 1);
@@ -188,6 +252,28 @@ TEST_F(Open, LockRangesAndTheirErrors) {
     unlock_file_range(1, 2, 3, 3);
     lock_file_range(2, 3, 4, 3);
     EXPECT_EQ(error(), 0);
+}
+
+TEST_F(Open, LockOfAnInputFileKeepsOtherLockersOut) {
+    // As for every mode: another opener's LOCK of the file fails while the
+    // lock is held, whatever its mode, and works after UNLOCK.
+    for (int32_t other : {INPUT, BINARY, RANDOM}) {
+        spit("in", "line\r\n");
+        open_as("in", INPUT, 1);
+        lock_file_range(1, 0, 0, 0);
+        ASSERT_EQ(error(), 0);
+        open_file(text("in"), other, 0, 0, 2, 0, 0);
+        lock_file_range(2, 0, 0, 0);
+        EXPECT_EQ(error(), 70) << other;
+        unlock_file_range(1, 0, 0, 0);
+        lock_file_range(2, 0, 0, 0);
+        EXPECT_EQ(error(), 0) << other;
+        BasicString* line = string_new(0, 0);
+        line_input(1, line);
+        EXPECT_EQ(value_of(line), "line") << other;
+        EXPECT_EQ(end_of_file(1), -1) << other;
+        close_file(0, 0);
+    }
 }
 
 // A child process opens or locks what the parent holds; its result is its

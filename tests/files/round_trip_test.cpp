@@ -62,6 +62,36 @@ TEST_F(RoundTrip, BinaryWithTwoNumbersOnOneFile) {
     }
     close_file(0, 0);
     ASSERT_TRUE(slurp("b") == model);
+    // Reopened, the same bytes come back through GET: at random places,
+    // after SEEKs, and in a run of GETs without a position.
+    open_as("b", BINARY, 1);
+    ASSERT_EQ(length_of_file(1), int64_t(model.size()));
+    for (int step = 0; step < 1000; ++step) {
+        size_t at = random() % model.size();
+        size_t length = 1 + random() % (random() % 8 ? 300 : 70000);
+        std::string got(length, '?');
+        if (step % 2) {
+            get_variable(1, int64_t(at) + 1, 1, got.data(), int64_t(length));
+        } else {
+            seek_to(1, int64_t(at) + 1);
+            get_variable(1, 0, 0, got.data(), int64_t(length));
+        }
+        std::string expected = model.substr(at, length);
+        expected.resize(length, '\0');
+        ASSERT_TRUE(got == expected) << "reopened, step " << step;
+        ASSERT_EQ(end_of_file(1), at + length > model.size() ? -1 : 0) << "reopened, step " << step;
+    }
+    seek_to(1, 1);
+    std::string all;
+    while (all.size() < model.size()) {
+        std::string piece(1 + random() % 5000, '?');
+        get_variable(1, 0, 0, piece.data(), int64_t(piece.size()));
+        all += piece;
+    }
+    all.resize(model.size());
+    ASSERT_TRUE(all == model);
+    EXPECT_EQ(error(), 0);
+    close_file(1, 1);
 }
 
 TEST_F(RoundTrip, RandomRecordsThroughFields) {
@@ -132,6 +162,28 @@ TEST_F(RoundTrip, LinesThroughOutputAppendAndInput) {
     line_input(1, v);
     EXPECT_EQ(value_of(v), lines[0]);
     EXPECT_EQ(seek_position(1), int64_t(lines[0].size()) + 3);
+    // SEEK to random lines' starts, each followed by a few lines in a row.
+    std::vector<int64_t> starts;
+    int64_t at = 1;
+    for (const std::string& line : lines) {
+        starts.push_back(at);
+        at += int64_t(line.size()) + 2;
+    }
+    for (int jump = 0; jump < 300; ++jump) {
+        size_t first = random() % lines.size();
+        seek_to(1, starts[first]);
+        ASSERT_EQ(seek_position(1), starts[first]);
+        for (size_t i = first; i < first + 3 && i < lines.size(); ++i) {
+            ASSERT_EQ(end_of_file(1), 0) << "line " << i;
+            line_input(1, v);
+            ASSERT_EQ(value_of(v), lines[i]) << "after SEEK to line " << first;
+        }
+        ASSERT_EQ(error(), 0);
+    }
+    seek_to(1, starts.back());
+    line_input(1, v);
+    EXPECT_EQ(value_of(v), lines.back());
+    EXPECT_EQ(end_of_file(1), -1);
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
 // PRINT #, INPUT #, LINE INPUT #, EOF, LOF, LOC and SEEK.
+#include <random>
+#include <vector>
+
 #include "files_fixture.h"
 #include "runtime/values/number_input.h"
 
@@ -102,6 +105,89 @@ TEST_F(Sequential, InputStringFields) {
     }
     input_string(1, v);
     EXPECT_EQ(error(), 62);
+}
+
+// The fields INPUT # finds in a text, from the rules alone: a line ends
+// at CR LF, LF CR, a lone CR or a lone LF (a pair when there is one);
+// a line's fields are split at commas and lose their blanks and tabs at
+// both ends; the text after the last line end is a line when not empty,
+// but its last field only when it holds more than blanks: INPUT # skips
+// blanks first, and meets the end of the file.
+std::vector<std::string> model_fields(const std::string& t) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t i = 0; i < t.size(); ++i) {
+        char c = t[i];
+        if (c != '\r' && c != '\n') {
+            line += c;
+            continue;
+        }
+        lines.push_back(line);
+        line.clear();
+        if (i + 1 < t.size() && (t[i + 1] == '\r' || t[i + 1] == '\n') && t[i + 1] != c) ++i;
+    }
+    bool unended = !line.empty();
+    if (unended) lines.push_back(line);
+    std::vector<std::string> fields;
+    for (const std::string& l : lines) {
+        size_t start = 0;
+        for (;;) {
+            size_t comma = l.find(',', start);
+            std::string f = l.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            size_t first = f.find_first_not_of(" \t"), last = f.find_last_not_of(" \t");
+            fields.push_back(first == std::string::npos ? "" : f.substr(first, last - first + 1));
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+    }
+    if (unended && fields.back().empty()) fields.pop_back();
+    return fields;
+}
+
+TEST_F(Sequential, InputFieldsAcrossTheFourLineEnds) {
+    const char* ends[] = {"\r\n", "\n\r", "\r", "\n"};
+    std::mt19937_64 random(17);
+    for (int round = 0; round < 300; ++round) {
+        // Strings of letters, blanks and tabs, or numbers behind blanks.
+        bool numbers = round % 2;
+        std::string t;
+        int lines = 1 + int(random() % 6);
+        for (int l = 0; l < lines; ++l) {
+            int fields = int(random() % 4);
+            for (int f = 0; f < fields; ++f) {
+                if (f) t += ',';
+                if (numbers) {
+                    t += std::string(random() % 3, ' ');
+                    if (random() % 5) t += std::to_string(random() % 1000);
+                } else {
+                    for (int n = int(random() % 6); n > 0; --n) t += "ab \t"[random() % 4];
+                }
+            }
+            if (l + 1 < lines || random() % 2) t += ends[random() % 4];
+        }
+        std::vector<std::string> expected = model_fields(t);
+        input_from(t);
+        BasicString* v = variable();
+        std::vector<std::string> got;
+        for (size_t i = 0; i <= expected.size() + 2; ++i) {
+            if (numbers) {
+                long double x = input_number(1, DOUBLE);
+                if (error()) break;
+                char digits[32];
+                std::snprintf(digits, sizeof digits, "%.0Lf", x);
+                got.push_back(digits);
+            } else {
+                input_string(1, v);
+                if (error()) break;
+                got.push_back(value_of(v));
+            }
+        }
+        if (numbers)
+            for (std::string& f : expected)
+                if (f.empty()) f = "0";
+        EXPECT_EQ(got, expected) << "fields of " << testing::PrintToString(t);
+        EXPECT_EQ(end_of_file(1), -1) << testing::PrintToString(t);
+    }
 }
 
 TEST_F(Sequential, InputNumbersAndSeparators) {
