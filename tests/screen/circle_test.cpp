@@ -324,19 +324,7 @@ TEST(CircleModel, MatchesTheRuntimePixelForPixel) {
         radius_lines += lit && (((c.flags & 4) && c.start < 0) || ((c.flags & 8) && c.end < 0));
         draw_circle(c.x, c.y, c.radius, c.start, c.end, c.aspect, c.colour, c.flags);
         ASSERT_EQ(pending_error.load(), 0) << what;
-        EXPECT_FALSE(expected.outside) << what;
-        EXPECT_EQ(w->graphics_x, mx) << what;
-        EXPECT_EQ(w->graphics_y, my) << what;
-        size_t count = size_t(width) * height, differ = 0, first = 0;
-        for (size_t i = 0; i < count; ++i)
-            if (w->pixels[i] != expected.pixels[i] && !differ++) first = i;
-        if (differ) {
-            ++mismatches;
-            ADD_FAILURE() << what << ": " << differ << " pixels differ, the first at " << first % width << ","
-                          << first / width << " (runtime " << int(w->pixels[first]) << ", model "
-                          << int(expected.pixels[first]) << ")";
-            std::memcpy(w->pixels, expected.pixels.data(), count);
-        }
+        mismatches += !model::matches_model(w, expected, mx, my, what);
     }
     EXPECT_GT(drawn, 1600);
     EXPECT_GT(arcs, 1200);

@@ -487,19 +487,7 @@ TEST(LineModel, MatchesTheRuntimePixelForPixel) {
         boxes += c.kind != 0 && expected.sets > 0, windows += w->coordinate_mode == 2 && expected.sets > 0;
         draw_line(c.x1, c.y1, c.x2, c.y2, c.colour, c.kind, c.style, c.flags);
         ASSERT_EQ(pending_error.load(), 0) << what;
-        EXPECT_FALSE(expected.outside) << what;
-        EXPECT_EQ(w->graphics_x, mx) << what;
-        EXPECT_EQ(w->graphics_y, my) << what;
-        size_t count = size_t(width) * height, differ = 0, first = 0;
-        for (size_t i = 0; i < count; ++i)
-            if (w->pixels[i] != expected.pixels[i] && !differ++) first = i;
-        if (differ) {
-            ++mismatches;
-            ADD_FAILURE() << what << ": " << differ << " pixels differ, the first at " << first % width << ","
-                          << first / width << " (runtime " << int(w->pixels[first]) << ", model "
-                          << int(expected.pixels[first]) << ")";
-            std::memcpy(w->pixels, expected.pixels.data(), count);
-        }
+        mismatches += !model::matches_model(w, expected, mx, my, what);
     }
     // The cases reach the rules: most draw something, and clipped styled
     // starts, boxes and WINDOWs are all common.

@@ -3,10 +3,14 @@
 // line and circle tests to compare the runtime with pixel for pixel. It
 // draws into a canvas of its own: one value per pixel of a palette page.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "runtime/core/state.h"
@@ -173,6 +177,25 @@ inline void viewport_in_coordinates(const ImageRecord* w, double& lx, double& ly
         y1 = (y1 - w->offset_y) / w->scale_y, y2 = (y2 - w->offset_y) / w->scale_y;
     }
     lx = std::min(x1, x2), hx = std::max(x1, x2), ly = std::min(y1, y2), hy = std::max(y1, y2);
+}
+
+// After the runtime and the model drew the same case: the cursors and the
+// pixels agree, or the case fails and the runtime's page takes the model's
+// pixels, so that the next case starts from the same page. True when they
+// agreed.
+inline bool matches_model(ImageRecord* w, const Canvas& expected, float mx, float my, const std::string& what) {
+    EXPECT_FALSE(expected.outside) << what;
+    EXPECT_EQ(w->graphics_x, mx) << what;
+    EXPECT_EQ(w->graphics_y, my) << what;
+    size_t count = size_t(w->width) * w->height, differ = 0, first = 0;
+    for (size_t i = 0; i < count; ++i)
+        if (w->pixels[i] != expected.pixels[i] && !differ++) first = i;
+    if (!differ) return true;
+    ADD_FAILURE() << what << ": " << differ << " pixels differ, the first at " << first % w->width << ","
+                  << first / w->width << " (runtime " << int(w->pixels[first]) << ", model "
+                  << int(expected.pixels[first]) << ")";
+    std::memcpy(w->pixels, expected.pixels.data(), count);
+    return false;
 }
 
 }  // namespace model
