@@ -23,6 +23,19 @@
 #include "runtime/files/files.h"
 #include "runtime/values/basic_string.h"
 
+// Runs body in a child process (another program opening, locking or
+// writing what this one holds); its exit status.
+inline int in_child(const std::function<int()>& body) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        pending_error = 0;
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 inline BasicString* text(const std::string& t) { return string_literal(t.data(), int32_t(t.size())); }
 
 inline std::string value_of(const BasicString* s) {

@@ -276,18 +276,6 @@ TEST_F(Open, LockOfAnInputFileKeepsOtherLockersOut) {
     }
 }
 
-// A child process opens or locks what the parent holds; its result is its
-// exit status.
-int child_status(int (*body)()) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        pending_error = 0;
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 int child_open() {
     open_file(text("shared"), INPUT, 0, 0, 9, 0, 0);
@@ -305,16 +293,16 @@ TEST_F(Open, SharingAndLocksHoldBetweenProcesses) {
     spit("shared", "0123456789");
     open_file(text("shared"), BINARY, 0, LOCK_READ_WRITE, 1, 0, 0);
     ASSERT_EQ(error(), 0);
-    EXPECT_EQ(child_status(child_open), 70);
+    EXPECT_EQ(in_child(child_open), 70);
     close_file(1, 1);
-    EXPECT_EQ(child_status(child_open), 0);
+    EXPECT_EQ(in_child(child_open), 0);
 
     open_file(text("shared"), BINARY, 0, LOCK_SHARED, 1, 0, 0);
     lock_file_range(1, 1, 6, 3);
     ASSERT_EQ(error(), 0);
-    EXPECT_EQ(child_status(child_lock), 70) << "bytes 5 to 6 overlap";
+    EXPECT_EQ(in_child(child_lock), 70) << "bytes 5 to 6 overlap";
     unlock_file_range(1, 1, 6, 3);
-    EXPECT_EQ(child_status(child_lock), 0);
+    EXPECT_EQ(in_child(child_lock), 0);
 }
 
 TEST_F(Open, EndClosesEveryFileAndKeepsTheirOutput) {

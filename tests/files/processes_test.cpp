@@ -10,17 +10,6 @@ namespace {
 
 using Processes = FilesTest;
 
-// Runs body in a child process; its exit status.
-int in_child(const std::function<int()>& body) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        pending_error = 0;
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 constexpr int64_t RECORD = 16;
 
