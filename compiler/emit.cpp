@@ -170,6 +170,13 @@ private:
         if (v.type != Type::String) fail(e, std::string("type mismatch: ") + type_name(v.type) + " where a STRING is needed");
         return v.code;
     }
+    // A condition is true when its value is not zero, compared in its own
+    // type: .4 is true and a DOUBLE of 3E9 tests without an overflow.
+    std::string truth(int line, const Expr& e) {
+        Value v = value(e);
+        if (!is_numeric(v.type)) fail(e, std::string("type mismatch: ") + type_name(v.type) + " where a number is needed");
+        return test(line, "(" + v.code + ") != 0");
+    }
     Type numeric_type(const Expr& e) {
         Value v = value(e);
         if (!is_numeric(v.type)) fail(e, "type mismatch: a number is needed");
@@ -920,7 +927,7 @@ void Emitter::statement(const Stmt& s) {
     case Stmt::While: {
         std::string top = fresh("while_"), end = top + "_end";
         r->body << top << ":;\n";
-        out("if (!" + test(s.line, number_of(*s.exprs[0], Type::Long) + " != 0") + ") goto " + end + ";");
+        out("if (!" + truth(s.line, *s.exprs[0]) + ") goto " + end + ";");
         block(s.blocks[0]);
         out("goto " + top + ";");
         r->body << end << ":;\n";
@@ -1189,7 +1196,7 @@ void Emitter::if_statement(const Stmt& s) {
         int line = i < s.block_lines.size() ? s.block_lines[i] : s.line;
         std::string c;
         try {
-            c = test(line, number_of(*s.exprs[i], Type::Long) + " != 0");
+            c = truth(line, *s.exprs[i]);
         } catch (CompileError&) {
             c = "false";
         }
@@ -1301,14 +1308,14 @@ void Emitter::do_loop(const Stmt& s) {
     r->body << top << ":;\n";
     size_t k = 0;
     if (!s.text.empty()) {
-        std::string c = test(s.line, number_of(*s.exprs[k++], Type::Long) + " != 0");
+        std::string c = truth(s.line, *s.exprs[k++]);
         out(std::string("if (") + (s.text == "WHILE" ? "!" : "") + c + ") goto " + end + ";");
     }
     r->exit_do.push_back(end);
     block(s.blocks[0]);
     r->exit_do.pop_back();
     if (!s.text2.empty()) {
-        std::string c = test(s.line2, number_of(*s.exprs[k], Type::Long) + " != 0");
+        std::string c = truth(s.line2, *s.exprs[k]);
         out(std::string("if (") + (s.text2 == "UNTIL" ? "!" : "") + c + ") goto " + top + ";");
     } else {
         out("goto " + top + ";");

@@ -49,6 +49,9 @@ const Case CASES[] = {
     {"PRINT @\n", "t.bas:1:7: error: unexpected character '@'\n"},
     {"PRINT \x01\n", "t.bas:1:7: error: unexpected byte 0x01\n"},
     {"EXIT FOR\n", "t.bas:1:1: error: EXIT FOR outside FOR\n"},
+    // A condition is a number: a string is refused, not tested.
+    {"IF \"a\" THEN PRINT 1\n", "t.bas:1:4: error: type mismatch: STRING where a number is needed\n"},
+    {"a$ = \"x\"\nDO WHILE a$\nLOOP\n", "t.bas:2:10: error: type mismatch: STRING where a number is needed\n"},
     // A field line that fails on its first token is stepped over, not retried for ever.
     {"TYPE g\n  ELSE  bill AS DOUBLE\nEND TYPE\n", "t.bas:2:3: error: expected a name but found 'ELSE'\n"},
     {"SUB s\nRESUME NEXT\nEND SUB\n", "t.bas:2:1: error: RESUME belongs in the module's error handler\n"},
