@@ -80,10 +80,12 @@ void get_image_block(float x1, float y1, float x2, float y2, void* region, int64
     if (pending_error.load()) return;
     ImageRecord* r = read_image;
     if (r->is_text) return raise_error(5);
+    // The cursor follows the corners as LINE's does: the second corner's
+    // STEP counts from the first corner, STEP or not.
     if (flags & 1) x1 += r->graphics_x, y1 += r->graphics_y;
-    if (flags & 1) r->graphics_x = x1, r->graphics_y = y1;
-    if (flags & 2) x2 += r->graphics_x, y2 += r->graphics_y;
-    if (flags & 2) r->graphics_x = x2, r->graphics_y = y2;
+    r->graphics_x = x1, r->graphics_y = y1;
+    if (flags & 2) x2 += x1, y2 += y1;
+    r->graphics_x = x2, r->graphics_y = y2;
     PixelPoint a = map_to_pixel(r, x1, y1), b = map_to_pixel(r, x2, y2);
     if (a.x > b.x) std::swap(a.x, b.x);
     if (a.y > b.y) std::swap(a.y, b.y);

@@ -216,16 +216,50 @@ TEST_F(Block, OffImageColourFillsTheOutsidePart) {
     EXPECT_EQ(error(), 5);
 }
 
+// GET's corners: STEP on the first counts from the cursor, which then
+// becomes the first corner; STEP on the second counts from the cursor as
+// it is by then, the first corner; the cursor ends on the second corner.
+// PUT's STEP counts from the cursor and moves it; PUT without STEP leaves
+// it alone.
 TEST_F(Block, CornersStepAndOrder) {
-    plot_point(20, 20, 0, 2);
+    const struct {
+        const char* form;
+        float x1, y1, x2, y2;
+        uint32_t flags;
+        int32_t left, top, right, bottom;  // the rectangle taken
+        float cursor_x, cursor_y;          // the cursor afterwards
+    } cases[] = {
+        {"(5,6)-(8,10)", 5, 6, 8, 10, 0, 5, 6, 8, 10, 8, 10},
+        {"(5,6)-STEP(3,4)", 5, 6, 3, 4, 2, 5, 6, 8, 10, 8, 10},
+        {"(5,6)-STEP(-2,-3)", 5, 6, -2, -3, 2, 3, 3, 5, 6, 3, 3},
+        {"STEP(1,2)-(30,40)", 1, 2, 30, 40, 1, 21, 22, 30, 40, 30, 40},
+        {"STEP(5,5)-STEP(-2,-3)", 5, 5, -2, -3, 1 | 2, 23, 22, 25, 25, 23, 22},
+        {"STEP(-3,-4)-STEP(0,0)", -3, -4, 0, 0, 1 | 2, 17, 16, 17, 16, 17, 16},
+        {"(30,40)-(1,2)", 30, 40, 1, 2, 0, 1, 2, 30, 40, 1, 2},
+    };
+    std::mt19937 random(219);
+    scribble(write_image, random);
+    for (const auto& c : cases) {
+        write_image->graphics_x = 20, write_image->graphics_y = 20;
+        int32_t w = c.right - c.left + 1, h = c.bottom - c.top + 1;
+        std::vector<uint8_t> expected = model_block(write_image, c.left, c.top, w, h);
+        std::vector<uint8_t> array(expected.size(), 0xEE);
+        get_image_block(c.x1, c.y1, c.x2, c.y2, array.data(), int64_t(array.size()), 0, c.flags);
+        ASSERT_EQ(error(), 0) << c.form;
+        EXPECT_EQ(array, expected) << c.form;
+        EXPECT_EQ(write_image->graphics_x, c.cursor_x) << c.form;
+        EXPECT_EQ(write_image->graphics_y, c.cursor_y) << c.form;
+    }
     std::vector<uint8_t> array(200);
-    get_image_block(5, 5, -2, -3, array.data(), 200, 0, 1 | 2);  // (25,25) then (23,22)
-    EXPECT_EQ(array[0], 3);
-    EXPECT_EQ(array[2], 4);
-    EXPECT_EQ(write_image->graphics_x, 23);
-    EXPECT_EQ(write_image->graphics_y, 22);
+    write_image->graphics_x = 23, write_image->graphics_y = 22;
+    get_image_block(0, 0, 2, 3, array.data(), 200, 0, 0);
+    write_image->graphics_x = 23, write_image->graphics_y = 22;
     put_image_block(1, 1, array.data(), 200, 1, 0, 1);
     EXPECT_EQ(write_image->graphics_x, 24);
+    EXPECT_EQ(write_image->graphics_y, 23);
+    put_image_block(100, 100, array.data(), 200, 1, 0, 0);
+    EXPECT_EQ(write_image->graphics_x, 24);
+    EXPECT_EQ(write_image->graphics_y, 23);
 }
 
 TEST_F(Block, Errors) {
