@@ -481,6 +481,20 @@ private:
         v.record = s->record;
         return v;
     }
+    // Numbers, CONST names, and signs and operators over them: bounds made
+    // of these give a static array.
+    bool constant_expression(const Expr& e) {
+        switch (e.kind) {
+        case Expr::Number: return true;
+        case Expr::Unary:
+        case Expr::Binary:
+            for (const auto& a : e.args)
+                if (!constant_expression(*a)) return false;
+            return true;
+        case Expr::Name: return !e.parens && const_symbol(e);
+        default: return false;
+        }
+    }
     Symbol* const_symbol(const Expr& e) {
         Symbol* s = lookup(e.text, e.suffix, e.implicit, false);
         if (!s) {
@@ -1461,7 +1475,7 @@ void Emitter::dim_array(const Stmt& s, const Declarator& d, Type t) {
     for (size_t k = 0; k < d.upper.size(); ++k) {
         bounds += std::string(k ? ", " : "") + (d.lower[k] ? number_of(*d.lower[k], Type::Long) : "0") + ", " +
                   number_of(*d.upper[k], Type::Long);
-        constant = constant && (!d.lower[k] || d.lower[k]->kind == Expr::Number) && d.upper[k]->kind == Expr::Number;
+        constant = constant && (!d.lower[k] || constant_expression(*d.lower[k])) && constant_expression(*d.upper[k]);
     }
     std::string how = s.text == "REDIM" ? (s.text2 == "PRESERVE" ? "ARRAY_PRESERVE" : "ARRAY_REDIM")
                       : a->static_array && !r->is_main ? "ARRAY_ONCE"
