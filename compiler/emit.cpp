@@ -640,6 +640,7 @@ private:
     void print(const Stmt& s);
     std::string using_items(const Stmt& s, const Expr& format);
     void assign(const Stmt& s);
+    std::string store(const Value& place, const std::string& code);
     void if_statement(const Stmt& s);
     void select(const Stmt& s);
     void for_loop(const Stmt& s);
@@ -1087,9 +1088,9 @@ void Emitter::statement(const Stmt& s) {
             Value p = place(*x);
             if (p.type == Type::String) code += "string_assign(" + p.code + ", basic::read_text(data_cursor)); ";
             else if (p.type == Type::Double || p.type == Type::Single)
-                code += p.code + " = " + (p.type == Type::Single ? "basic::to_single(double(basic::read_number(data_cursor)))"
-                                                                 : "double(basic::read_number(data_cursor))") + "; ";
-            else code += p.code + " = basic::to_integer<" + c_type(p.type) + ">(basic::read_number(data_cursor)); ";
+                code += "{ " + store(p, p.type == Type::Single ? "basic::to_single(double(basic::read_number(data_cursor)))"
+                                                                : "double(basic::read_number(data_cursor))") + " } ";
+            else code += "{ " + store(p, std::string("basic::to_integer<") + c_type(p.type) + ">(basic::read_number(data_cursor))") + " } ";
         }
         act(s.line, code);
         return;
@@ -1201,7 +1202,14 @@ void Emitter::assign(const Stmt& s) {
         return;
     }
     if (p.type == Type::String) act(s.line, "string_assign(" + p.code + ", " + string_of(*s.exprs[1]) + ");");
-    else act(s.line, p.code + " = " + number_of(*s.exprs[1], p.type) + ";");
+    else act(s.line, store(p, number_of(*s.exprs[1], p.type)));
+}
+
+// A number stored unless working it out failed: a = 40000 (an overflow)
+// leaves the INTEGER a as it was, as every failing statement does.
+std::string Emitter::store(const Value& place, const std::string& code) {
+    return std::string(c_type(place.type)) + " value = " + code + "; if (pending_error.load() == 0) " + place.code +
+           " = value;";
 }
 
 void Emitter::if_statement(const Stmt& s) {
