@@ -1073,11 +1073,15 @@ void Emitter::statement(const Stmt& s) {
     }
     case Stmt::EventSwitch: {
         std::string state = s.text2 == "ON" ? "1" : s.text2 == "OFF" ? "0" : "2";
-        if (s.text == "TIMER") act(s.line, "timer_traps[0].state = " + state + "; wake_timer_thread();");
+        // Turned on, a trap runs an event that came while it was stopped
+        // right after this statement: the hook is asked to look.
+        const std::string look = s.text2 == "ON" ? " check_pending = 1;" : "";
+        if (s.text == "TIMER") act(s.line, "timer_traps[0].state = " + state + "; wake_timer_thread();" + look);
         else {
             if (s.exprs.empty()) fail(s.line, s.column, "KEY needs a key number: KEY(n) " + s.text2);
             act(s.line, "{ int32_t k = " + number_of(*s.exprs[0], Type::Long) +
-                            "; if (k < 1 || k > 31) raise_error(5); else key_traps[k].state = " + state + "; }");
+                            "; if (k < 1 || k > 31) raise_error(5); else { key_traps[k].state = " + state + ";" + look +
+                            " } }");
         }
         return;
     }
