@@ -2128,6 +2128,8 @@ std::string Emitter::signature(const Procedure& p, const std::string& name) {
         Type t = declared_type(d);
         std::string pn = mangle("p_", d.name, t);
         if (!params.empty()) params += ", ";
+        // A procedure need not use each of its parameters.
+        params += "[[maybe_unused]] ";
         if (d.array) params += "ArrayDescriptor* " + pn;
         else if (t == Type::Record) params += record_type(d.record) + "* " + pn;
         else if (t == Type::String) params += "BasicString* " + pn;
@@ -2258,7 +2260,7 @@ void Emitter::emit_deffn(const DefFn& f, std::ostringstream& prototypes, std::os
             Symbol* s = scope.add(d.name, pt, false, false, d.type != Type::None);
             s->cname = mangle("p_", d.name, pt);
             if (!params.empty()) params += ", ";
-            params += std::string(c_type(pt)) + " " + s->cname;
+            params += "[[maybe_unused]] " + std::string(c_type(pt)) + " " + s->cname;
         }
         std::string head = std::string(c_type(t)) + " fn_" + mangle("", f.name, Type::None) + "(" + params + ")";
         prototypes << head << ";\n";

@@ -1,8 +1,9 @@
 ' Jumps to line numbers (GOTO, GOSUB, IF ... THEN 120, IF ... GOTO and
 ' RESTORE 200), block IF with ELSEIF and ELSE, LOOP WHILE, LOOP UNTIL and
-' EXIT DO, EXIT SUB and EXIT FUNCTION, and STOP, which ends the program as
-' END does.
+' EXIT DO, EXIT SUB and EXIT FUNCTION, a SUB and a DEF FN that leave their
+' parameters unused, and STOP, which ends the program as END does.
 DECLARE FUNCTION firstdivisor (n)
+DEF FNseven (x) = 7
 10 n = 1
 20 GOSUB 300
 30 n = n + 1
@@ -51,6 +52,8 @@ PRINT "exit do"; i
 early 1
 early 2
 PRINT firstdivisor(35); firstdivisor(13)
+ignore 1, "text"
+PRINT "ignored"; FNseven(1)
 STOP
 PRINT "after stop"
 END
@@ -67,6 +70,9 @@ SUB early (x)
     IF x > 1 THEN EXIT SUB
     PRINT "went on";
     PRINT
+END SUB
+
+SUB ignore (a, t$)
 END SUB
 
 FUNCTION firstdivisor (n)
@@ -88,3 +94,4 @@ END FUNCTION
 '> exit do 3
 '> sub 1 went on
 '> sub 2  5  13
+'> ignored 7
