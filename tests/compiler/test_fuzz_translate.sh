@@ -5,12 +5,12 @@
 # for the mutants it accepts must compile without warnings. Argument: the
 # build dir, which holds the driver ferixc_fuzz.
 # FERIX_FUZZ_SECONDS sets the fuzzing time (default 9), FERIX_FUZZ_KEEP how
-# many accepted mutants are compiled (default 60; sampled over the run),
+# many accepted mutants are compiled (default 100; sampled over the run),
 # FERIX_FUZZ_SEED the seed (default: from the clock; printed to replay).
 set -euo pipefail
 build=$1
 seconds=${FERIX_FUZZ_SECONDS:-9}
-keep=${FERIX_FUZZ_KEEP:-60}
+keep=${FERIX_FUZZ_KEEP:-100}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 out="$build/fuzz/translate"
