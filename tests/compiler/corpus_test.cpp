@@ -143,7 +143,12 @@ void corpus_wait(uint32_t ms) {
     while (std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         rows = screen_rows();
-        if (!rows.empty() && rows.back() == "Press any key to continue") break;
+        if (!rows.empty() && rows.back() == "Press any key to continue") {
+            // The rows above were read while the program may still have
+            // been writing them; waiting at END, it writes no more.
+            rows = screen_rows();
+            break;
+        }
     }
     if (rows.empty() || rows.back() != "Press any key to continue") {
         std::fprintf(stderr, "%s: the program did not reach its end\n", entry.name);
