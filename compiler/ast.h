@@ -22,6 +22,7 @@ struct Expr {
     bool parens = false;  // Name: written with an argument list (even empty)
     Type implicit = Type::Single;  // Name: the DEFtype in force where it stands
     std::vector<ExprP> args;  // Name: arguments; Unary: 1; Binary: 2; Field: the record
+    int depth = 0;            // levels of operators and arguments from here down
 };
 
 struct Stmt;

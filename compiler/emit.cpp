@@ -170,6 +170,13 @@ private:
         if (v.type != Type::String) fail(e, std::string("type mismatch: ") + type_name(v.type) + " where a STRING is needed");
         return v.code;
     }
+    // A condition is true when its value is not zero, compared in its own
+    // type: .4 is true and a DOUBLE of 3E9 tests without an overflow.
+    std::string truth(int line, const Expr& e) {
+        Value v = value(e);
+        if (!is_numeric(v.type)) fail(e, std::string("type mismatch: ") + type_name(v.type) + " where a number is needed");
+        return test(line, "(" + v.code + ") != 0");
+    }
     Type numeric_type(const Expr& e) {
         Value v = value(e);
         if (!is_numeric(v.type)) fail(e, "type mismatch: a number is needed");
@@ -400,22 +407,6 @@ private:
                           : "basic::string_element(" + a->cname + ", " + index + ")";
         return "basic::element<" + storage_type(a) + ">(" + a->cname + ", " + index + ")";
     }
-    // A bound known before the program runs: a number, a numeric CONST, or
-    // arithmetic of them (-2, N + 1), as a static array's bounds must be.
-    bool constant_bound(const Expr& e) {
-        switch (e.kind) {
-        case Expr::Number: return true;
-        case Expr::Name: {
-            const Symbol* c = e.parens ? nullptr : const_symbol(e);
-            return c && c->type != Type::String;
-        }
-        case Expr::Unary: return (e.op == "-" || e.op == "+") && constant_bound(*e.args[0]);
-        case Expr::Binary:
-            return (e.op == "+" || e.op == "-" || e.op == "*") && constant_bound(*e.args[0]) &&
-                   constant_bound(*e.args[1]);
-        default: return false;
-        }
-    }
     Symbol* array_symbol(const Expr& e) {
         Symbol* a = lookup(e.text, e.suffix, e.implicit, true);
         if (a) return a;
@@ -489,6 +480,20 @@ private:
         Value v{access(s), s->type};
         v.record = s->record;
         return v;
+    }
+    // Numbers, CONST names, and signs and operators over them: bounds made
+    // of these give a static array.
+    bool constant_expression(const Expr& e) {
+        switch (e.kind) {
+        case Expr::Number: return true;
+        case Expr::Unary:
+        case Expr::Binary:
+            for (const auto& a : e.args)
+                if (!constant_expression(*a)) return false;
+            return true;
+        case Expr::Name: return !e.parens && const_symbol(e);
+        default: return false;
+        }
     }
     Symbol* const_symbol(const Expr& e) {
         Symbol* s = lookup(e.text, e.suffix, e.implicit, false);
@@ -635,6 +640,7 @@ private:
     void print(const Stmt& s);
     std::string using_items(const Stmt& s, const Expr& format);
     void assign(const Stmt& s);
+    std::string store(const Value& place, const std::string& code);
     void if_statement(const Stmt& s);
     void select(const Stmt& s);
     void for_loop(const Stmt& s);
@@ -936,7 +942,7 @@ void Emitter::statement(const Stmt& s) {
     case Stmt::While: {
         std::string top = fresh("while_"), end = top + "_end";
         r->body << top << ":;\n";
-        out("if (!" + test(s.line, number_of(*s.exprs[0], Type::Long) + " != 0") + ") goto " + end + ";");
+        out("if (!" + truth(s.line, *s.exprs[0]) + ") goto " + end + ";");
         block(s.blocks[0]);
         out("goto " + top + ";");
         r->body << end << ":;\n";
@@ -1067,11 +1073,15 @@ void Emitter::statement(const Stmt& s) {
     }
     case Stmt::EventSwitch: {
         std::string state = s.text2 == "ON" ? "1" : s.text2 == "OFF" ? "0" : "2";
-        if (s.text == "TIMER") act(s.line, "timer_traps[0].state = " + state + "; wake_timer_thread();");
+        // Turned on, a trap runs an event that came while it was stopped
+        // right after this statement: the hook is asked to look.
+        const std::string look = s.text2 == "ON" ? " check_pending = 1;" : "";
+        if (s.text == "TIMER") act(s.line, "timer_traps[0].state = " + state + "; wake_timer_thread();" + look);
         else {
             if (s.exprs.empty()) fail(s.line, s.column, "KEY needs a key number: KEY(n) " + s.text2);
             act(s.line, "{ int32_t k = " + number_of(*s.exprs[0], Type::Long) +
-                            "; if (k < 1 || k > 31) raise_error(5); else key_traps[k].state = " + state + "; }");
+                            "; if (k < 1 || k > 31) raise_error(5); else { key_traps[k].state = " + state + ";" + look +
+                            " } }");
         }
         return;
     }
@@ -1082,9 +1092,9 @@ void Emitter::statement(const Stmt& s) {
             Value p = place(*x);
             if (p.type == Type::String) code += "string_assign(" + p.code + ", basic::read_text(data_cursor)); ";
             else if (p.type == Type::Double || p.type == Type::Single)
-                code += p.code + " = " + (p.type == Type::Single ? "basic::to_single(double(basic::read_number(data_cursor)))"
-                                                                 : "double(basic::read_number(data_cursor))") + "; ";
-            else code += p.code + " = basic::to_integer<" + c_type(p.type) + ">(basic::read_number(data_cursor)); ";
+                code += "{ " + store(p, p.type == Type::Single ? "basic::to_single(double(basic::read_number(data_cursor)))"
+                                                                : "double(basic::read_number(data_cursor))") + " } ";
+            else code += "{ " + store(p, std::string("basic::to_integer<") + c_type(p.type) + ">(basic::read_number(data_cursor))") + " } ";
         }
         act(s.line, code);
         return;
@@ -1196,7 +1206,14 @@ void Emitter::assign(const Stmt& s) {
         return;
     }
     if (p.type == Type::String) act(s.line, "string_assign(" + p.code + ", " + string_of(*s.exprs[1]) + ");");
-    else act(s.line, p.code + " = " + number_of(*s.exprs[1], p.type) + ";");
+    else act(s.line, store(p, number_of(*s.exprs[1], p.type)));
+}
+
+// A number stored unless working it out failed: a = 40000 (an overflow)
+// leaves the INTEGER a as it was, as every failing statement does.
+std::string Emitter::store(const Value& place, const std::string& code) {
+    return std::string(c_type(place.type)) + " value = " + code + "; if (pending_error.load() == 0) " + place.code +
+           " = value;";
 }
 
 void Emitter::if_statement(const Stmt& s) {
@@ -1205,7 +1222,7 @@ void Emitter::if_statement(const Stmt& s) {
         int line = i < s.block_lines.size() ? s.block_lines[i] : s.line;
         std::string c;
         try {
-            c = test(line, number_of(*s.exprs[i], Type::Long) + " != 0");
+            c = truth(line, *s.exprs[i]);
         } catch (CompileError&) {
             c = "false";
         }
@@ -1317,14 +1334,14 @@ void Emitter::do_loop(const Stmt& s) {
     r->body << top << ":;\n";
     size_t k = 0;
     if (!s.text.empty()) {
-        std::string c = test(s.line, number_of(*s.exprs[k++], Type::Long) + " != 0");
+        std::string c = truth(s.line, *s.exprs[k++]);
         out(std::string("if (") + (s.text == "WHILE" ? "!" : "") + c + ") goto " + end + ";");
     }
     r->exit_do.push_back(end);
     block(s.blocks[0]);
     r->exit_do.pop_back();
     if (!s.text2.empty()) {
-        std::string c = test(s.line2, number_of(*s.exprs[k], Type::Long) + " != 0");
+        std::string c = truth(s.line2, *s.exprs[k]);
         out(std::string("if (") + (s.text2 == "UNTIL" ? "!" : "") + c + ") goto " + top + ";");
     } else {
         out("goto " + top + ";");
@@ -1470,7 +1487,7 @@ void Emitter::dim_array(const Stmt& s, const Declarator& d, Type t) {
     for (size_t k = 0; k < d.upper.size(); ++k) {
         bounds += std::string(k ? ", " : "") + (d.lower[k] ? number_of(*d.lower[k], Type::Long) : "0") + ", " +
                   number_of(*d.upper[k], Type::Long);
-        constant = constant && (!d.lower[k] || constant_bound(*d.lower[k])) && constant_bound(*d.upper[k]);
+        constant = constant && (!d.lower[k] || constant_expression(*d.lower[k])) && constant_expression(*d.upper[k]);
     }
     std::string how = s.text == "REDIM" ? (s.text2 == "PRESERVE" ? "ARRAY_PRESERVE" : "ARRAY_REDIM")
                       : a->static_array && !r->is_main ? "ARRAY_ONCE"
@@ -2111,6 +2128,8 @@ std::string Emitter::signature(const Procedure& p, const std::string& name) {
         Type t = declared_type(d);
         std::string pn = mangle("p_", d.name, t);
         if (!params.empty()) params += ", ";
+        // A procedure need not use each of its parameters.
+        params += "[[maybe_unused]] ";
         if (d.array) params += "ArrayDescriptor* " + pn;
         else if (t == Type::Record) params += record_type(d.record) + "* " + pn;
         else if (t == Type::String) params += "BasicString* " + pn;
@@ -2241,7 +2260,7 @@ void Emitter::emit_deffn(const DefFn& f, std::ostringstream& prototypes, std::os
             Symbol* s = scope.add(d.name, pt, false, false, d.type != Type::None);
             s->cname = mangle("p_", d.name, pt);
             if (!params.empty()) params += ", ";
-            params += std::string(c_type(pt)) + " " + s->cname;
+            params += "[[maybe_unused]] " + std::string(c_type(pt)) + " " + s->cname;
         }
         std::string head = std::string(c_type(t)) + " fn_" + mangle("", f.name, Type::None) + "(" + params + ")";
         prototypes << head << ";\n";

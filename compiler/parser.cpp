@@ -3,14 +3,23 @@
 // of the statement is skipped.
 #include "compiler/parser.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
+#include <string>
 
 namespace ferixc {
 
 namespace {
 
 struct ParseError {};
+
+// Nesting limits: an expression's levels (parentheses, operators, unary
+// chains, arguments) and blocks inside blocks. Deeper programs are refused
+// with a message rather than left to exhaust the stack here or in the
+// emitter, which walks the same trees.
+constexpr int EXPRESSION_DEPTH_MAX = 200;
+constexpr int BLOCK_DEPTH_MAX = 200;
 
 Type type_of_suffix(char s) {
     switch (s) {
@@ -31,6 +40,9 @@ struct Parser {
     Program program;
     bool in_procedure = false;
     bool in_deffn = false;
+    int expression_depth = 0;  // parser recursion within one expression
+    int block_depth = 0;
+    size_t statement_start = 0;  // token of the statement being parsed
 
     Parser(Source& s, const std::vector<Token>& tokens) : src(s), t(tokens) {
         for (auto& d : deftype) d = Type::Single;
@@ -79,6 +91,29 @@ struct Parser {
     }
 
     // ---- Expressions, lowest precedence first.
+    [[noreturn]] void too_deep(const Token& at) {
+        fail_at(at, "expression nested too deeply (more than " + std::to_string(EXPRESSION_DEPTH_MAX) + " levels)");
+    }
+    // One more level of the parser's recursion, undone when it returns;
+    // a refusal names the token that opened the level ('(', '-', NOT).
+    struct Nesting {
+        int& depth;
+        Nesting(Parser& parser) : depth(parser.expression_depth) {
+            if (depth > EXPRESSION_DEPTH_MAX) parser.too_deep(parser.t[parser.p ? parser.p - 1 : 0]);
+            ++depth;
+        }
+        ~Nesting() { --depth; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+    };
+    // A node over its operands: one level deeper than the deepest.
+    void set_depth(Expr& e, const Token& at) {
+        int deepest = 0;
+        for (const auto& a : e.args)
+            if (a) deepest = std::max(deepest, a->depth);
+        e.depth = deepest + 1;
+        if (e.depth > EXPRESSION_DEPTH_MAX) too_deep(at);
+    }
     ExprP binary(ExprP a, const Token& op, ExprP b) {
         auto e = std::make_unique<Expr>();
         e->kind = Expr::Binary;
@@ -87,6 +122,7 @@ struct Parser {
         e->op = op.text;
         e->args.push_back(std::move(a));
         e->args.push_back(std::move(b));
+        set_depth(*e, op);
         return e;
     }
     using Level = ExprP (Parser::*)();
@@ -102,7 +138,10 @@ struct Parser {
             a = binary(std::move(a), op, (this->*next)());
         }
     }
-    ExprP expression() { return imp_level(); }
+    ExprP expression() {
+        Nesting level(*this);
+        return imp_level();
+    }
     ExprP imp_level() { return left_assoc(&Parser::eqv_level, {"IMP"}, true); }
     ExprP eqv_level() { return left_assoc(&Parser::xor_level, {"EQV"}, true); }
     ExprP xor_level() { return left_assoc(&Parser::or_level, {"XOR"}, true); }
@@ -112,6 +151,7 @@ struct Parser {
         if (is_kw("NOT")) {
             Token op = cur();
             ++p;
+            Nesting level(*this);
             return unary(op, not_level());
         }
         return relation_level();
@@ -128,12 +168,14 @@ struct Parser {
         e->column = op.column;
         e->op = op.text;
         e->args.push_back(std::move(a));
+        set_depth(*e, op);
         return e;
     }
     ExprP negation() {
         if (is_op("-") || is_op("+")) {
             Token op = cur();
             ++p;
+            Nesting level(*this);
             ExprP a = negation();
             return op.text == "-" ? unary(op, std::move(a)) : std::move(a);
         }
@@ -203,6 +245,7 @@ struct Parser {
                 do e->args.push_back(expression());
                 while (accept_op(","));
                 expect_op(")");
+                set_depth(*e, k);
             }
         }
         while (is_op(".") && ahead().kind == Tok::Name) {
@@ -215,6 +258,7 @@ struct Parser {
             f->suffix = cur().suffix;
             ++p;
             f->args.push_back(std::move(e));
+            set_depth(*f, t[p - 1]);
             e = std::move(f);
         }
         return e;
@@ -310,6 +354,20 @@ struct Parser {
     // A block ends where stop() holds at the start of a statement.
     using Stop = std::function<bool()>;
     void block(Block& out, const Stop& stop, bool single_line = false) {
+        if (block_depth > BLOCK_DEPTH_MAX) {
+            // Reported at the statement that opens the block; the whole
+            // construct is stepped over and parsing goes on after it.
+            const Token& at = t[statement_start];
+            src.error(at.line, at.column,
+                      "blocks nested too deeply (more than " + std::to_string(BLOCK_DEPTH_MAX) + " levels)");
+            skip_construct(single_line);
+            throw ParseError{};
+        }
+        ++block_depth;
+        struct Leave {
+            int& depth;
+            ~Leave() { --depth; }
+        } leave{block_depth};
         bool line_start = p == 0 || t[p - 1].kind == Tok::Newline;
         for (;;) {
             if (cur().kind == Tok::Newline) {
@@ -343,6 +401,7 @@ struct Parser {
             if (stop()) return;
             if (single_line && is_kw("ELSE")) return;
             size_t before = p;
+            statement_start = p;
             try {
                 StmtP s = statement(single_line);
                 if (s) out.push_back(std::move(s));
@@ -356,6 +415,59 @@ struct Parser {
     }
     bool is_end_of(const char* w) const {
         return is_kw("END") && ahead().kind == Tok::Keyword && ahead().text == w;
+    }
+    // Steps over the rest of a block construct without parsing it: to the
+    // end of the line for a single-line IF, else to the closing keyword
+    // that matches, counting the blocks opened and closed on the way.
+    void skip_construct(bool single_line) {
+        if (single_line) {
+            while (cur().kind != Tok::Newline && !at_end()) ++p;
+            return;
+        }
+        long depth = 1;
+        bool statement_begins = true;
+        while (!at_end()) {
+            const Token& k = cur();
+            if (k.kind == Tok::Newline || (k.kind == Tok::Op && k.text == ":")) {
+                statement_begins = true;
+                ++p;
+                continue;
+            }
+            if (!statement_begins) {
+                ++p;
+                continue;
+            }
+            statement_begins = false;
+            if (k.kind == Tok::Number) {  // a line number
+                statement_begins = true;
+                ++p;
+                continue;
+            }
+            if (k.kind != Tok::Keyword) {
+                ++p;
+                continue;
+            }
+            const std::string& w = k.text;
+            ++p;
+            if (w == "DO" || w == "WHILE" || w == "FOR" || w == "SELECT") {
+                ++depth;
+            } else if (w == "IF") {
+                // A block IF has nothing after its THEN.
+                while (!at_separator() && !is_kw("THEN")) ++p;
+                if (accept_kw("THEN") && (cur().kind == Tok::Newline || at_end())) ++depth;
+            } else if (w == "LOOP" || w == "WEND") {
+                --depth;
+            } else if (w == "NEXT") {
+                --depth;
+                for (size_t i = p; i < t.size() && t[i].kind != Tok::Newline && !(t[i].kind == Tok::Op && t[i].text == ":");
+                     ++i)
+                    if (t[i].kind == Tok::Op && t[i].text == ",") --depth;
+            } else if (w == "END" && (is_kw("IF") || is_kw("SELECT"))) {
+                ++p;
+                --depth;
+            }
+            if (depth <= 0) return;
+        }
     }
 
     StmtP statement(bool single_line) {

@@ -1,6 +1,12 @@
 // The corpus: every program under corpus/ runs in-process without a window
 // and its screen (page 0, a text page) must read as the lines after "'>" at
 // the end of its source. Each program runs in a fresh process.
+// Marks in a program's comments:
+//   '> a row of the screen it must show at its END
+//   '< a line typed to it (each key, then Enter)
+//   '^ keys pressed by their KeyCodes, e.g. 15104 (F1); a word @text
+//      first waits until the screen shows text
+//   '! a message box it must show ("caption: text"), answered Yes
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -8,13 +14,17 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/message_box.h"
+
 #include "runtime/core/clock.h"
 #include "runtime/core/program.h"
 #include "runtime/screen/image.h"
@@ -37,18 +47,6 @@ std::vector<std::string> marked_lines(const std::string& name, const char* mark)
 }
 std::vector<std::string> expected_screen(const std::string& name) { return marked_lines(name, "'>"); }
 
-// Types each line and Enter, one key at a time, as the window would.
-void type_lines(std::vector<std::string> lines) {
-    for (const auto& line : lines) {
-        std::string keys = line + "\r";
-        for (unsigned char c : keys) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(15));
-            key_down(c);
-            key_up(c);
-        }
-    }
-}
-
 std::string trimmed(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
@@ -67,6 +65,58 @@ std::vector<std::string> screen_rows() {
     return rows;
 }
 
+// The '< and '^ lines in their order, each with its mark's second character.
+std::vector<std::pair<char, std::string>> typing_script(const std::string& name) {
+    std::ifstream in(std::string(CORPUS_DIR) + "/" + name + ".bas");
+    std::vector<std::pair<char, std::string>> script;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("'<", 0) == 0 || line.rfind("'^", 0) == 0)
+            script.emplace_back(line[1], line.size() > 3 ? line.substr(3) : "");
+    }
+    return script;
+}
+
+void press(int32_t code) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    key_down(code);
+    key_up(code);
+}
+
+// Types each '< line and Enter, one key at a time, as the window would, and
+// presses the keys of each '^ line.
+void type_script(std::vector<std::pair<char, std::string>> script) {
+    for (const auto& [mark, line] : script) {
+        if (mark == '<') {
+            for (unsigned char c : line + "\r") press(c);
+            continue;
+        }
+        std::istringstream words(line);
+        for (std::string word; words >> word;) {
+            if (word[0] != '@') {
+                press(std::atoi(word.c_str()));
+                continue;
+            }
+            for (bool shown = false; !shown; std::this_thread::sleep_for(std::chrono::milliseconds(5)))
+                for (const auto& row : screen_rows())
+                    if (row.find(word.substr(1)) != std::string::npos) shown = true;
+        }
+    }
+}
+
+// Message boxes: recorded as "caption: text" (lines joined by blanks) and
+// answered Yes, so that the program goes on.
+std::mutex boxes_lock;
+std::vector<std::string> boxes_shown;
+MessageBoxAnswer recording_box(const char* text, const char* caption, MessageBoxButtons) {
+    std::string box = std::string(caption) + ": " + text;
+    for (char& c : box)
+        if (c == '\n') c = ' ';
+    std::lock_guard<std::mutex> guard(boxes_lock);
+    boxes_shown.push_back(box);
+    return MessageBoxAnswer::yes;
+}
+
 std::atomic<int64_t> virtual_ms{1000};
 int64_t corpus_clock() { return virtual_ms.load(); }
 void corpus_wait(uint32_t ms) {
@@ -74,33 +124,31 @@ void corpus_wait(uint32_t ms) {
     std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
-// An error that reaches its box is one the program did not expect: its
-// answer would end the program with exit code 0 before the screen is read.
-MessageBoxAnswer unexpected_box(const char* text, const char* caption, MessageBoxButtons) {
-    std::fprintf(stderr, "unexpected box \"%s\": %s\n", caption, text);
-    _exit(2);
-}
-
 // Runs the program until END shows its prompt on the last row, then
 // compares the rows above it.
 [[noreturn]] void run_and_compare(const CorpusProgram& entry, const std::string& folder) {
-    platform_set_message_box_hook(unexpected_box);
     set_clock_source(corpus_clock);
     set_wait_function(corpus_wait);
+    platform_set_message_box_hook(recording_box);
     static char name[] = "corpus";
     static char* argv[] = {name, nullptr};
     runtime_startup(1, argv, entry.program);
     // Files the program makes land in its own fresh folder.
     if (chdir(folder.c_str()) != 0) _exit(3);
     runtime_start_threads();
-    std::thread typist(type_lines, marked_lines(entry.name, "'<"));
+    std::thread typist(type_script, typing_script(entry.name));
     typist.detach();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     std::vector<std::string> rows;
     while (std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         rows = screen_rows();
-        if (!rows.empty() && rows.back() == "Press any key to continue") break;
+        if (!rows.empty() && rows.back() == "Press any key to continue") {
+            // The rows above were read while the program may still have
+            // been writing them; waiting at END, it writes no more.
+            rows = screen_rows();
+            break;
+        }
     }
     if (rows.empty() || rows.back() != "Press any key to continue") {
         std::fprintf(stderr, "%s: the program did not reach its end\n", entry.name);
@@ -117,6 +165,16 @@ MessageBoxAnswer unexpected_box(const char* text, const char* caption, MessageBo
         for (const auto& r : expected) std::fprintf(stderr, "| %s\n", r.c_str());
         std::fprintf(stderr, "--- shown\n");
         for (const auto& r : rows) std::fprintf(stderr, "| %s\n", r.c_str());
+        std::lock_guard<std::mutex> guard(boxes_lock);
+        for (const auto& b : boxes_shown) std::fprintf(stderr, "box: %s\n", b.c_str());
+        _exit(1);
+    }
+    std::lock_guard<std::mutex> guard(boxes_lock);
+    if (boxes_shown != marked_lines(entry.name, "'!")) {
+        std::fprintf(stderr, "%s: the message boxes differ\n--- expected\n", entry.name);
+        for (const auto& b : marked_lines(entry.name, "'!")) std::fprintf(stderr, "| %s\n", b.c_str());
+        std::fprintf(stderr, "--- shown\n");
+        for (const auto& b : boxes_shown) std::fprintf(stderr, "| %s\n", b.c_str());
         _exit(1);
     }
     _exit(0);

@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -49,6 +50,9 @@ const Case CASES[] = {
     {"PRINT @\n", "t.bas:1:7: error: unexpected character '@'\n"},
     {"PRINT \x01\n", "t.bas:1:7: error: unexpected byte 0x01\n"},
     {"EXIT FOR\n", "t.bas:1:1: error: EXIT FOR outside FOR\n"},
+    // A condition is a number: a string is refused, not tested.
+    {"IF \"a\" THEN PRINT 1\n", "t.bas:1:4: error: type mismatch: STRING where a number is needed\n"},
+    {"a$ = \"x\"\nDO WHILE a$\nLOOP\n", "t.bas:2:10: error: type mismatch: STRING where a number is needed\n"},
     // A field line that fails on its first token is stepped over, not retried for ever.
     {"TYPE g\n  ELSE  bill AS DOUBLE\nEND TYPE\n", "t.bas:2:3: error: expected a name but found 'ELSE'\n"},
     {"SUB s\nRESUME NEXT\nEND SUB\n", "t.bas:2:1: error: RESUME belongs in the module's error handler\n"},
@@ -182,6 +186,90 @@ TEST(CompilerDiagnostics, TheCommandExitsWithOneAndWritesNoFile) {
 }  // namespace
 
 namespace {
+
+std::string repeat(const std::string& piece, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += piece;
+    return out;
+}
+
+// Expressions and blocks nest at most 200 levels. One level more is
+// refused once, at the token or statement that opens it, and the next
+// statement is read as usual (its own error is found too).
+TEST(CompilerDiagnostics, NestingBeyondTwoHundredLevelsIsRefusedAndRecovered) {
+    const std::string expr = "expression nested too deeply (more than 200 levels)";
+    const std::string blocks = "blocks nested too deeply (more than 200 levels)";
+    const std::string next = "q$ = 1\n";  // line 2 or after the construct
+    auto mismatch = [](int line) {
+        return "t.bas:" + std::to_string(line) + ":6: error: type mismatch: INTEGER where a STRING is needed\n";
+    };
+    struct Row {
+        std::string program, report;
+    };
+    const Row rows[] = {
+        // '(' number 201 stands at column 5 + 200.
+        {"x = " + repeat("(", 201) + "1" + repeat(")", 201) + "\n" + next,
+         "t.bas:1:205: error: " + expr + "\n" + mismatch(2)},
+        {"x = " + repeat("-", 201) + "1\n" + next, "t.bas:1:205: error: " + expr + "\n" + mismatch(2)},
+        {"x = " + repeat("NOT ", 201) + "1\n" + next, "t.bas:1:805: error: " + expr + "\n" + mismatch(2)},
+        // The '(' of the 201st ABS.
+        {"x = " + repeat("ABS(", 201) + "1" + repeat(")", 201) + "\n" + next,
+         "t.bas:1:808: error: " + expr + "\n" + mismatch(2)},
+        // 201 operators one over the other: the last '+' is refused.
+        {"x = 1" + repeat(" + 1", 201) + "\n" + next, "t.bas:1:807: error: " + expr + "\n" + mismatch(2)},
+        {"x = 1" + repeat(" ^ 2", 201) + "\n" + next, "t.bas:1:807: error: " + expr + "\n" + mismatch(2)},
+        // Block 201 is refused at its statement, stepped over to its end.
+        {repeat("IF 1 THEN\n", 201) + "x = 1\n" + repeat("END IF\n", 201) + next,
+         "t.bas:201:1: error: " + blocks + "\n" + mismatch(404)},
+        {repeat("DO\n", 201) + "EXIT DO\n" + repeat("LOOP WHILE 0\n", 201) + next,
+         "t.bas:201:1: error: " + blocks + "\n" + mismatch(404)},
+        {repeat("FOR i = 1 TO 2\n", 200) + "FOR j = 1 TO 2: NEXT j\n" + repeat("NEXT\n", 200) + next,
+         "t.bas:201:1: error: " + blocks + "\n" + mismatch(402)},
+        {repeat("WHILE 0\nSELECT CASE 1\nCASE 1\n", 100) + "WHILE 0: WEND\n" + repeat("END SELECT\nWEND\n", 100) + next,
+         "t.bas:301:1: error: " + blocks + "\n" + mismatch(502)},
+        // Single-line IFs: the rest of the line is stepped over.
+        {repeat("IF 1 THEN ", 201) + "PRINT 1\n" + next, "t.bas:1:2001: error: " + blocks + "\n" + mismatch(2)},
+    };
+    for (const auto& row : rows) EXPECT_EQ(diagnose(row.program), row.report) << row.program.substr(0, 80);
+    // 200 levels of each are taken.
+    for (const std::string& program :
+         {"x = " + repeat("(", 200) + "1" + repeat(")", 200) + "\n", "x = " + repeat("-", 200) + "1\n",
+          "x = 1" + repeat(" + 1", 200) + "\n", repeat("IF 1 THEN\n", 200) + repeat("END IF\n", 200),
+          repeat("IF 1 THEN ", 200) + "PRINT 1\n"})
+        EXPECT_EQ(diagnose(program), "") << program.substr(0, 80);
+}
+
+// The command with 100,000 levels: the report and exit status 1, at once,
+// not a crash from an exhausted stack.
+TEST(CompilerDiagnostics, HundredThousandLevelsEndInADiagnosticNotACrash) {
+    const std::string dir = ::testing::TempDir();
+    struct Row {
+        std::string name, program, report;
+    };
+    const Row rows[] = {
+        {"parens", "x = " + repeat("(", 100000) + "1\n", ":1:205: error: expression nested too deeply (more than 200 levels)\n"},
+        {"ifs", repeat("IF 1 THEN\n", 100000) + repeat("END IF\n", 100000),
+         ":201:1: error: blocks nested too deeply (more than 200 levels)\n"},
+        {"dos", repeat("DO\n", 100000) + repeat("LOOP\n", 100000),
+         ":201:1: error: blocks nested too deeply (more than 200 levels)\n"},
+        {"mixed", repeat("DO\nIF 1 THEN\n", 50000) + repeat("END IF\nLOOP\n", 50000),
+         ":201:1: error: blocks nested too deeply (more than 200 levels)\n"},
+    };
+    for (const auto& row : rows) {
+        const std::string bas = dir + "/deep_" + row.name + ".bas", cpp = dir + "/deep_" + row.name + ".cpp",
+                          err = dir + "/deep_" + row.name + ".err";
+        std::ofstream(bas) << row.program;
+        const auto start = std::chrono::steady_clock::now();
+        const int status = std::system((std::string(FERIXC_PATH) + " " + bas + " -o " + cpp + " 2> " + err).c_str());
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ASSERT_TRUE(WIFEXITED(status)) << row.name;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << row.name;
+        EXPECT_LT(seconds, 30.0) << row.name;
+        std::ifstream in(err);
+        const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(report, bas + row.report) << row.name;
+    }
+}
 
 // Nested function calls are worked out once each: forty levels translate
 // at once (each level used to double the work).

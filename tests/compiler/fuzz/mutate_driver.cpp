@@ -1,16 +1,21 @@
 // Seeded driver for the translator: random bytes, and the corpus programs
 // mutated (bytes changed, lines dropped, duplicated or swapped, tokens
-// spliced in). A few accepted mutants are written out so that the script
-// can compile what the translator emitted for them.
-// usage: driver <seconds> <corpus dir> <accepted dir>
+// spliced in). Accepted mutants are sampled evenly over the run (a
+// reservoir of <keep>) and written out so that the script can compile what
+// the translator emitted for them.
+// usage: driver <seconds> <corpus dir> <accepted dir> [keep]
+// The seed comes from FERIX_FUZZ_SEED, else from the clock; it is printed
+// so that a failing run can be replayed.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,10 +52,18 @@ int main(int argc, char** argv) {
                                          "RETURN", "(", ")", ",", ";", ":", "\"", "$", "%", "&H", "1E", "#", "'",
                                          "FUNCTION f", "END FUNCTION", "GOTO ", "x = ", "DIM a(", "REDIM ", "DATA ",
                                          "ON ERROR GOTO ", "RESUME", "WHILE", "WEND", "EXIT FOR", "EXIT DO"};
-    std::mt19937_64 random(20261211);
+    const size_t keep = argc > 4 ? size_t(std::atol(argv[4])) : 4;
+    const char* given = std::getenv("FERIX_FUZZ_SEED");
+    const uint64_t seed = given && *given ? std::strtoull(given, nullptr, 10)
+                                          : uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
+    std::printf("seed %llu (FERIX_FUZZ_SEED=%llu replays it)\n", (unsigned long long)seed, (unsigned long long)seed);
+    std::fflush(stdout);
+    std::mt19937_64 random(seed);
     auto pick = [&](size_t n) { return size_t(random() % (n ? n : 1)); };
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     size_t runs = 0, accepted = 0;
+    std::vector<std::string> kept_bas(keep), kept_cpp(keep);
+    std::set<size_t> seen;  // hashes of the accepted texts
     // FERIX_FUZZ_TRACE: each input is written out first, to find a hang.
     const bool trace = std::getenv("FERIX_FUZZ_TRACE") != nullptr;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -76,22 +89,35 @@ int main(int argc, char** argv) {
             for (const auto& line : lines) text += line + "\n";
         }
         if (trace) std::ofstream(std::string(argv[3]) + "/current.bas", std::ios::binary) << text;
-        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+        const bool mutant = runs % 8 != 0;
         ++runs;
-        if (accepted < 4 && runs % 8 != 0) {
-            ferixc::Source source;
-            source.path = "mutant.bas";
-            source.text = text;
-            std::string cpp;
-            static std::vector<std::string> kept;
-            if (ferixc::translate(source, "FUZZ_PROGRAM", cpp) && std::find(kept.begin(), kept.end(), text) == kept.end()) {
-                kept.push_back(text);
-                std::string base = std::string(argv[3]) + "/mutant" + std::to_string(accepted++);
-                std::ofstream(base + ".bas", std::ios::binary) << text;
-                std::ofstream(base + ".cpp", std::ios::binary) << cpp;
-            }
+        if (!mutant || !keep) {
+            LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+            continue;
+        }
+        // The fuzz target's checks, keeping the C++ of what is accepted.
+        ferixc::Source source;
+        source.path = "fuzz.bas";
+        source.text = text;
+        std::string cpp;
+        const bool ok = ferixc::translate(source, "FUZZ_PROGRAM", cpp);
+        if (ok == source.failed() || (ok && cpp.find("FUZZ_PROGRAM") == std::string::npos)) __builtin_trap();
+        if (!ok || !seen.insert(std::hash<std::string>{}(text)).second) continue;
+        // Reservoir sampling: each distinct accepted mutant is kept with
+        // the same chance.
+        ++accepted;
+        size_t slot = accepted <= keep ? accepted - 1 : pick(accepted);
+        if (slot < keep) {
+            kept_bas[slot] = text;
+            kept_cpp[slot] = cpp;
         }
     }
-    std::printf("%zu inputs, %zu accepted mutants kept\n", runs, accepted);
+    size_t written = 0;
+    for (size_t i = 0; i < keep && i < accepted; ++i, ++written) {
+        std::string base = std::string(argv[3]) + "/mutant" + std::to_string(i);
+        std::ofstream(base + ".bas", std::ios::binary) << kept_bas[i];
+        std::ofstream(base + ".cpp", std::ios::binary) << kept_cpp[i];
+    }
+    std::printf("%zu inputs, %zu distinct mutants accepted, %zu kept\n", runs, accepted, written);
     return 0;
 }
