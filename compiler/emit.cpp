@@ -1581,6 +1581,15 @@ void Emitter::builtin_statement(const Stmt& s) {
         most(1);
         std::string n = opt(0, Type::Long, flags, 0);
         act(s.line, "basic_sleep(" + n + ", " + std::to_string(flags) + ");");
+    } else if (w == "WIDTH") {
+        // WIDTH [columns][, rows] of the screen; a device or file form
+        // (WIDTH "LPT1:", n; WIDTH #f, n) has a text or # in front.
+        most(2);
+        if (!a.empty() && a[0] && a[0]->kind == Expr::Text)
+            fail(*a[0], "WIDTH of a device is not supported yet");
+        if (a.empty() || (!a[0] && (a.size() < 2 || !a[1]))) fail(s.line, s.column, "WIDTH needs columns or rows");
+        std::string c = opt(0, Type::Long, flags, 0), r = opt(1, Type::Long, flags, 1);
+        act(s.line, "set_text_size(0, " + c + ", " + r + ", " + std::to_string(flags) + ");");
     } else if (w == "BEEP") {
         most(0);
         act(s.line, "");
@@ -2409,7 +2418,7 @@ std::string Emitter::run() {
       << "#include <cmath>\n#include <cstdint>\n#include <cstdlib>\n\n"
       << "#include \"runtime/core/errors.h\"\n#include \"runtime/core/memory.h\"\n#include \"runtime/core/program.h\"\n"
       << "#include \"runtime/core/state.h\"\n#include \"runtime/core/translated.h\"\n#include \"runtime/core/traps.h\"\n"
-      << "#include \"runtime/screen/image.h\"\n#include \"runtime/screen/palette.h\"\n#include \"runtime/screen/text.h\"\n"
+      << "#include \"runtime/screen/image.h\"\n#include \"runtime/screen/image_operations.h\"\n#include \"runtime/screen/palette.h\"\n#include \"runtime/screen/text.h\"\n"
       << "#include \"runtime/files/files.h\"\n"
       << "#include \"runtime/values/arrays.h\"\n#include \"runtime/values/numbers.h\"\n#include \"runtime/values/numeric.h\"\n"
       << "#include \"runtime/values/string_functions.h\"\n#include \"runtime/window/frame.h\"\n"
