@@ -624,7 +624,7 @@ private:
             const char* f = op == "+" ? "basic::add<" : op == "-" ? "basic::subtract<" : "basic::multiply<";
             return {std::string(f) + c_type(t) + ">(" + x + ", " + y + ")", t};
         }
-        return {"(" + x + " " + op + " " + y + ")", t};
+        return {std::string("basic::finite<") + c_type(t) + ">(" + x + " " + op + " " + y + ")", t};
     }
 
     // ---- Statements.

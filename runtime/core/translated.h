@@ -127,6 +127,16 @@ inline T modulo(T a, T b) {
     }
     return static_cast<T>(int64_t(a) % int64_t(b));
 }
+// + - * / and ^ on SINGLE and DOUBLE values: a result beyond the type's
+// range is error 6 (Overflow), not an infinity.
+template <class T>
+inline T finite(T r) {
+    if (std::isinf(r)) {
+        raise_error(6);
+        return 0;
+    }
+    return r;
+}
 // / on floating values.
 template <class T>
 inline T divide(T a, T b) {
@@ -134,7 +144,7 @@ inline T divide(T a, T b) {
         raise_error(11);
         return 0;
     }
-    return a / b;
+    return finite<T>(a / b);
 }
 inline double power(double a, double b) {
     double r = std::pow(a, b);
@@ -142,7 +152,7 @@ inline double power(double a, double b) {
         raise_error(5);
         return 0;
     }
-    return r;
+    return finite(r);
 }
 // IMP and EQV on the bits of integers.
 template <class T>
