@@ -8,7 +8,7 @@ BUILD=$1
 source "$(dirname "$0")/xvfb.sh"
 source "$(dirname "$0")/game.sh"
 command -v cpack >/dev/null && command -v dpkg-deb >/dev/null || { echo "skipped: no cpack or dpkg-deb"; exit 77; }
-if grep -q '^FERIX_SANITIZE:BOOL=ON' "$BUILD/CMakeCache.txt" 2>/dev/null; then
+if grep -q '^FERIX_\(SANITIZE\|TSAN\):BOOL=ON' "$BUILD/CMakeCache.txt" 2>/dev/null; then
     echo "skipped: a package is made from a plain build"
     exit 77
 fi
