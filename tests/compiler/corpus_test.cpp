@@ -26,6 +26,7 @@
 #include "platform/message_box.h"
 
 #include "runtime/core/clock.h"
+#include "runtime/core/memory.h"
 #include "runtime/core/program.h"
 #include "runtime/screen/image.h"
 #include "runtime/window/keyboard.h"
@@ -52,14 +53,36 @@ std::string trimmed(std::string s) {
     return s;
 }
 
-// Page 0's text rows, trailing blanks dropped.
+// END's prompt, wrapped (-Wl,--wrap) to tell the harness that the program
+// has reached its end and waits for a key.
+std::atomic<bool> end_prompt_shown{false};
+}  // namespace
+extern "C" void __real__Z15end_show_promptv();
+extern "C" void __wrap__Z15end_show_promptv() {
+    __real__Z15end_show_promptv();
+    end_prompt_shown = true;
+}
+namespace {
+
+// Page 0's text rows, trailing blanks dropped. This thread reads while the
+// program may be changing the screen (SCREEN, WIDTH), so the page record
+// is read once and its cells only where a text page keeps them, in the
+// video memory of ConventionalMemory, which is never freed: a read in the
+// middle of a change sees a half-made screen (read again later), never
+// freed memory.
 std::vector<std::string> screen_rows() {
     std::vector<std::string> rows;
     const ImageRecord* page = image_at(page_image_index(0));
     if (!page || !page->is_text) return rows;
-    for (int r = 0; r < page->height; ++r) {
+    const int32_t width = page->width, height = page->height;
+    const uint8_t* cells = page->pixels;
+    const uint8_t* memory = ConventionalMemory;
+    if (width <= 0 || height <= 0 || !cells || cells < memory ||
+        cells + size_t(width) * size_t(height) * 2 > memory + CONVENTIONAL_MEMORY_SIZE)
+        return rows;
+    for (int r = 0; r < height; ++r) {
         std::string row;
-        for (int c = 0; c < page->width; ++c) row += char(page->pixels[(r * page->width + c) * 2]);
+        for (int c = 0; c < width; ++c) row += char(cells[(r * width + c) * 2]);
         rows.push_back(trimmed(row));
     }
     return rows;
@@ -138,18 +161,14 @@ void corpus_wait(uint32_t ms) {
     runtime_start_threads();
     std::thread typist(type_script, typing_script(entry.name));
     typist.detach();
+    // The screen is read once the program waits at END, when it changes
+    // the screen no more: reading it while SCREEN or WIDTH replace pages
+    // could meet a page table or page being freed.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    std::vector<std::string> rows;
-    while (std::chrono::steady_clock::now() < deadline) {
+    while (!end_prompt_shown.load() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        rows = screen_rows();
-        if (!rows.empty() && rows.back() == "Press any key to continue") {
-            // The rows above were read while the program may still have
-            // been writing them; waiting at END, it writes no more.
-            rows = screen_rows();
-            break;
-        }
-    }
+    std::vector<std::string> rows;
+    if (end_prompt_shown.load()) rows = screen_rows();
     if (rows.empty() || rows.back() != "Press any key to continue") {
         std::fprintf(stderr, "%s: the program did not reach its end\n", entry.name);
         for (const auto& r : rows) std::fprintf(stderr, "| %s\n", r.c_str());
