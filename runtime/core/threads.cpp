@@ -57,12 +57,19 @@ constexpr uint32_t PARK_WAIT_MS = 3000;
     platform_exit(process_exit_code.load());
 }
 
+// Ending from a thread other than the program's: the stop request, then a
+// bounded wait for the program thread; true when it has parked, so that
+// its files may be touched.
+static bool stop_program_from_outside() {
+    if (exit_started.exchange(1)) leave_exit_to_other();
+    request_stop();
+    return program_thread_parked(PARK_WAIT_MS);
+}
+
 // A request from outside to end (Ctrl+C, hang-up, kill): the exit
 // sequence, and then the end the signal asks for.
 static void termination_requested(int signal_number) {
-    if (exit_started.exchange(1)) leave_exit_to_other();
-    request_stop();
-    if (program_thread_parked(PARK_WAIT_MS)) close_all_files();
+    if (stop_program_from_outside()) close_all_files();
     platform_exit_by_signal(signal_number);
 }
 
@@ -72,9 +79,7 @@ void exit_keeping_files(int32_t code) {
         flush_all_files();
         platform_exit(code);
     }
-    if (exit_started.exchange(1)) leave_exit_to_other();
-    request_stop();
-    if (program_thread_parked(PARK_WAIT_MS)) flush_all_files();
+    if (stop_program_from_outside()) flush_all_files();
     platform_exit(code);
 }
 

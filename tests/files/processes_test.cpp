@@ -10,7 +10,6 @@ namespace {
 
 using Processes = FilesTest;
 
-
 constexpr int64_t RECORD = 16;
 
 // Record r of "shared" becomes 16 copies of c, written under LOCK and

@@ -253,29 +253,13 @@ void model_circle(model::Canvas& canvas, const ImageRecord* w, const CircleCall&
 
 TEST(CircleModel, MatchesTheRuntimePixelForPixel) {
     std::mt19937 random(1213);
-    auto uniform = [&random](double low, double high) {
-        return low + (high - low) * double(random()) / double(std::mt19937::max());
-    };
+    auto uniform = [&random](double low, double high) { return ::uniform(random, low, high); };
     const int32_t modes[] = {12, 13, 1, 2, 9};
     int mismatches = 0, drawn = 0, arcs = 0, radius_lines = 0, windows = 0;
     for (int trial = 0; trial < 5000 && mismatches < 5; ++trial) {
         if (trial % 150 == 0) fresh_screen(modes[trial / 150 % 5]);
+        random_view(random, 1);
         ImageRecord* w = write_image;
-        int32_t width = w->width, height = w->height;
-        set_window(0, 0, 0, 0, 0);
-        if (random() % 3 == 0) {
-            set_graphics_viewport(0, 0, 0, 0, 0, 0, 0);
-        } else {
-            int32_t x1 = int32_t(random() % width), x2 = int32_t(random() % width);
-            int32_t y1 = int32_t(random() % height), y2 = int32_t(random() % height);
-            set_graphics_viewport(x1, y1, x2, y2, 0, 0, 1 | (random() % 2 ? 2 : 0));
-        }
-        double wx1 = 0, wy1 = 0, wx2 = w->view_x2 - w->view_x1, wy2 = w->view_y2 - w->view_y1;
-        if (random() % 5 == 0) {
-            wx1 = uniform(-50, 50), wx2 = wx1 + (random() % 2 ? 1 : -1) * uniform(1, 300);
-            wy1 = uniform(-50, 50), wy2 = wy1 + (random() % 2 ? 1 : -1) * uniform(1, 300);
-            set_window(float(wx1), float(wy1), float(wx2), float(wy2), random() % 2 ? 3 : 1);
-        }
         ASSERT_EQ(pending_error.load(), 0);
         double lx, ly, hx, hy;
         model::viewport_in_coordinates(w, lx, ly, hx, hy);

@@ -2,11 +2,13 @@
 // image whose pixels sit between guard bands that drawing must never touch.
 #pragma once
 #include <cstring>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "fixture.h"
+#include "runtime/screen/graphics.h"
 #include "runtime/screen/image_operations.h"
 
 using Pixel = std::pair<int32_t, int32_t>;
@@ -52,6 +54,32 @@ inline void fresh_graphics(int32_t mode) {
     own_image = create_image(320, 200, 32, 1);
     set_write_image(own_image);
     set_read_image(own_image);
+}
+
+// A number drawn evenly from [low, high].
+inline double uniform(std::mt19937& random, double low, double high) {
+    return low + (high - low) * double(random()) / double(std::mt19937::max());
+}
+
+// A random view of the write image for the model tests: the whole page,
+// or VIEW or VIEW SCREEN over random corners; then, one time in five, a
+// WINDOW (upward or not) whose sides are min_side to 300 long.
+inline void random_view(std::mt19937& random, double min_side) {
+    const ImageRecord* w = write_image;
+    int32_t width = w->width, height = w->height;
+    set_window(0, 0, 0, 0, 0);
+    if (random() % 3 == 0) {
+        set_graphics_viewport(0, 0, 0, 0, 0, 0, 0);
+    } else {
+        int32_t x1 = int32_t(random() % width), x2 = int32_t(random() % width);
+        int32_t y1 = int32_t(random() % height), y2 = int32_t(random() % height);
+        set_graphics_viewport(x1, y1, x2, y2, 0, 0, 1 | (random() % 2 ? 2 : 0));
+    }
+    if (random() % 5 == 0) {
+        double wx1 = uniform(random, -50, 50), wx2 = wx1 + (random() % 2 ? 1 : -1) * uniform(random, min_side, 300);
+        double wy1 = uniform(random, -50, 50), wy2 = wy1 + (random() % 2 ? 1 : -1) * uniform(random, min_side, 300);
+        set_window(float(wx1), float(wy1), float(wx2), float(wy2), random() % 2 ? 3 : 1);
+    }
 }
 
 // A width x height image of a mode, made the write and read image, with

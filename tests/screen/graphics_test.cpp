@@ -425,31 +425,14 @@ std::string describe(const ImageRecord* w, const LineCall& c, float cx, float cy
 // runtime's pixels must be the model's, pixel for pixel.
 TEST(LineModel, MatchesTheRuntimePixelForPixel) {
     std::mt19937 random(20261213);
-    auto uniform = [&random](double low, double high) {
-        return low + (high - low) * double(random()) / double(std::mt19937::max());
-    };
+    auto uniform = [&random](double low, double high) { return ::uniform(random, low, high); };
     const int32_t modes[] = {12, 13, 1, 2, 9};
     int mismatches = 0, drawn = 0, styled_clipped = 0, boxes = 0, windows = 0;
     for (int trial = 0; trial < 10000 && mismatches < 5; ++trial) {
         if (trial % 200 == 0) fresh_screen(modes[trial / 200 % 5]);
-        ImageRecord* w = write_image;
-        int32_t width = w->width, height = w->height;
         // The viewport: the whole page, VIEW or VIEW SCREEN; then perhaps a WINDOW.
-        set_window(0, 0, 0, 0, 0);
-        switch (random() % 3) {
-        case 0: set_graphics_viewport(0, 0, 0, 0, 0, 0, 0); break;
-        default: {
-            int32_t x1 = int32_t(random() % width), x2 = int32_t(random() % width);
-            int32_t y1 = int32_t(random() % height), y2 = int32_t(random() % height);
-            set_graphics_viewport(x1, y1, x2, y2, 0, 0, 1 | (random() % 2 ? 2 : 0));
-        }
-        }
-        double wx1 = 0, wy1 = 0, wx2 = w->view_x2 - w->view_x1, wy2 = w->view_y2 - w->view_y1;
-        if (random() % 5 == 0) {
-            wx1 = uniform(-50, 50), wx2 = wx1 + (random() % 2 ? 1 : -1) * uniform(0.5, 300);
-            wy1 = uniform(-50, 50), wy2 = wy1 + (random() % 2 ? 1 : -1) * uniform(0.5, 300);
-            set_window(float(wx1), float(wy1), float(wx2), float(wy2), random() % 2 ? 3 : 1);
-        }
+        random_view(random, 0.5);
+        ImageRecord* w = write_image;
         ASSERT_EQ(pending_error.load(), 0);
         // Points mostly in and around the viewport, some far away.
         auto coordinate = [&](double low, double high) -> float {
