@@ -68,8 +68,9 @@ bool platform_file_watch(int64_t handle);
 bool platform_file_unchanged(int64_t handle);
 
 // Directory search: the entries of the pattern's folder whose names match
-// its last part (* any run, ? one byte), in the host's order. False with
-// *error when the folder cannot be read.
+// its last part (* any run, ? one byte; with either, letters match in
+// either case), in the host's order. False with *error when the folder
+// cannot be read.
 struct PlatformDirectoryEntry {
     std::string name;
     bool is_directory;
@@ -81,6 +82,9 @@ bool platform_find_files(const char* pattern, std::vector<PlatformDirectoryEntry
 int32_t platform_delete_file(const char* name);
 // Attributes: false when the name does not exist.
 bool platform_file_attributes(const char* name, bool* is_directory, bool* read_only);
+// Size in bytes and time of the last change (calendar seconds): false when
+// the name does not exist.
+bool platform_file_status(const char* name, int64_t* size, int64_t* modified);
 // The current directory; false when it cannot be read.
 bool platform_current_directory(std::string* path);
 // Bytes of free space the caller may use on the file system of path; -1

@@ -170,15 +170,21 @@ int open_with(const char* name, int mode, int32_t kind) {
 }
 
 // Star and question mark, nothing else: brackets and backslashes are
-// ordinary bytes in a pattern.
-bool matches(const char* pattern, const char* name) {
+// ordinary bytes in a pattern. With fold, letters match in either case,
+// as on DOS, whose programs write their patterns in capitals.
+bool same_letter(char a, char b, bool fold) {
+    auto up = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; };
+    return fold ? up(a) == up(b) : a == b;
+}
+
+bool matches(const char* pattern, const char* name, bool fold) {
     const char* star = nullptr;
     const char* resume = nullptr;
     while (*name) {
         if (*pattern == '*') {
             star = pattern++;
             resume = name;
-        } else if (*pattern == '?' || *pattern == *name) {
+        } else if (*pattern == '?' || same_letter(*pattern, *name, fold)) {
             ++pattern;
             ++name;
         } else if (star) {
@@ -359,13 +365,15 @@ bool platform_find_files(const char* pattern, std::vector<PlatformDirectoryEntry
     const char* part = slash ? slash + 1 : pattern;
     // "*.*" names every entry, with or without a dot.
     std::string wanted = std::strcmp(part, "*.*") == 0 ? std::string("*") : std::string(part);
+    // A name without wildcards names one entry, exactly.
+    const bool wild = std::strpbrk(part, "*?") != nullptr;
     DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) {
         *error = errno == ENOENT ? PLATFORM_ERROR_PATH_NOT_FOUND : map_errno(errno, nullptr, false);
         return false;
     }
     while (struct dirent* e = readdir(dir)) {
-        if (!matches(wanted.c_str(), e->d_name)) continue;
+        if (!matches(wanted.c_str(), e->d_name, wild)) continue;
         bool is_dir = e->d_type == DT_DIR;
         if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
             struct stat st;
@@ -387,6 +395,14 @@ bool platform_file_attributes(const char* name, bool* is_directory, bool* read_o
     if (stat(name, &st) != 0) return false;
     *is_directory = S_ISDIR(st.st_mode);
     *read_only = access(name, W_OK) != 0;
+    return true;
+}
+
+bool platform_file_status(const char* name, int64_t* size, int64_t* modified) {
+    struct stat st;
+    if (stat(name, &st) != 0) return false;
+    *size = int64_t(st.st_size);
+    *modified = int64_t(st.st_mtime);
     return true;
 }
 

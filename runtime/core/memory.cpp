@@ -91,12 +91,11 @@ void conventional_blocks_reset() {
 
 }  // namespace
 
-uint8_t* allocate_conventional_block(uint32_t size) {
-    if (size > 65536) {
-        raise_error(505);
-        return nullptr;
-    }
-    if (size == 0) return ConventionalMemory + CONVENTIONAL_BLOCKS_TOP;
+namespace {
+
+// First fit from the top. A failure raises its critical error when
+// critical is set, else it only gives null.
+uint8_t* place_conventional_block(uint32_t size, bool critical) {
     if (!block_nodes) conventional_blocks_reset();
     size = (size + 15) & ~15u;
 
@@ -108,7 +107,7 @@ uint8_t* allocate_conventional_block(uint32_t size) {
         link = &b->next;
     }
     if (!*link && top - CONVENTIONAL_BLOCKS_BOTTOM < size) {
-        raise_error(506);
+        if (critical) raise_error(506);
         return nullptr;
     }
     uint32_t index;
@@ -118,13 +117,35 @@ uint8_t* allocate_conventional_block(uint32_t size) {
     } else if (block_nodes_used < CONVENTIONAL_BLOCK_NODES) {
         index = block_nodes_used++;
     } else {
-        raise_error(507);
+        if (critical) raise_error(507);
         return nullptr;
     }
     BlockNode* node = &block_nodes[index];
     *node = BlockNode{top - size, top, size, index, *link};
     *link = node;
     return ConventionalMemory + node->start;
+}
+
+}  // namespace
+
+uint8_t* allocate_conventional_block(uint32_t size) {
+    if (size > 65536) {
+        raise_error(505);
+        return nullptr;
+    }
+    if (size == 0) return ConventionalMemory + CONVENTIONAL_BLOCKS_TOP;
+    return place_conventional_block(size, true);
+}
+
+uint8_t* try_allocate_conventional(uint64_t size) {
+    if (size == 0 || size > CONVENTIONAL_BLOCKS_TOP - CONVENTIONAL_BLOCKS_BOTTOM) return nullptr;
+    return place_conventional_block(uint32_t(size), false);
+}
+
+uint32_t conventional_free_bytes() {
+    uint32_t used = 0;
+    for (BlockNode* b = block_list; b; b = b->next) used += b->size;
+    return CONVENTIONAL_BLOCKS_TOP - CONVENTIONAL_BLOCKS_BOTTOM - used;
 }
 
 void free_conventional_block(void* pointer) {

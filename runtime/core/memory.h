@@ -64,6 +64,12 @@ void release_static_to(void* mark);
 // ---- Conventional blocks (16-byte aligned, first fit from the top).
 uint8_t* allocate_conventional_block(uint32_t size);
 void free_conventional_block(void* pointer);
+// The same for storage a program takes the address of (its variables and
+// arrays): any size the region holds, and null instead of a critical error
+// when there is no room. Freed by free_conventional_block.
+uint8_t* try_allocate_conventional(uint64_t size);
+// Bytes of the region not in any block.
+uint32_t conventional_free_bytes();
 
 // ---- DEF SEG, PEEK and POKE.
 extern uint32_t segment_base;  // offset into ConventionalMemory

@@ -61,6 +61,7 @@ void runtime_startup(int argc, char** argv, const TranslatedProgram* program) {
     frame_ring_startup();                                      // 3
     init_trap_tables();                                        // 4, 5
     enter_program_folder();                                    // 6
+    remember_program_folder();                                 //   (the drives' folder)
     environment_startup();                                     // 7
     font_metrics_startup();                                    // 8
     image_table_startup();                                     // 9

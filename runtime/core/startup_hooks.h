@@ -29,9 +29,12 @@ void console_input_startup();       // console programs: INPUT reads standard in
 // Files (runtime/files).
 void close_all_files();
 void flush_all_files();             // gathered output to the files, before a box or an exit
+void remember_program_folder();     // after step 6: the folder drive letters stand for
 
 // System services (runtime/system).
 void environment_startup();         // step 7
+void printer_housekeeping();        // printer step of the housekeeping pass
+void printer_send_pending();        // at the exit: what the printer has not had yet
 
 // Machine emulation (runtime/machine).
 void machine_startup();             // step 10

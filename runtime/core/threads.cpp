@@ -54,6 +54,7 @@ constexpr uint32_t PARK_WAIT_MS = 3000;
     request_stop();
     while (parked_threads.load() != 3) platform_sleep_ms(16);
     close_all_files();
+    printer_send_pending();
     platform_exit(process_exit_code.load());
 }
 
@@ -70,6 +71,7 @@ static bool stop_program_from_outside() {
 // sequence, and then the end the signal asks for.
 static void termination_requested(int signal_number) {
     if (stop_program_from_outside()) close_all_files();
+    printer_send_pending();
     platform_exit_by_signal(signal_number);
 }
 
@@ -133,7 +135,7 @@ static void housekeeping_thread(void*) {
             frame_pause = 2;
             exit_sequence();
         }
-        // No printer: nothing to send.
+        printer_housekeeping();
         toggle ^= 1;
         if (toggle == 1) {
             if (auto_display.load()) housekeeping_build_frame();

@@ -24,6 +24,8 @@
 
 #include "platform/files.h"
 #include "runtime/core/errors.h"
+#include "runtime/files/dos_names.h"
+#include "runtime/system/printer.h"
 #include "runtime/values/basic_string.h"
 
 namespace {
@@ -241,12 +243,12 @@ FileRecord& file_record(int32_t index) { return records[size_t(index)]; }
 int32_t file_record_count() { return int32_t(records.size()); }
 
 bool host_file_name(const BasicString* name, std::string* out) {
-    out->assign(reinterpret_cast<const char*>(name->chars), size_t(name->length));
-    for (char& c : *out) {
-        if (c == 0) return false;
-        if (c == '\\') c = '/';
+    std::string dos(reinterpret_cast<const char*>(name->chars), size_t(name->length));
+    if (is_printer_device(dos)) {
+        *out = printer_file();
+        return !out->empty();
     }
-    return true;
+    return dos_host_name(dos, out);
 }
 
 int64_t file_open(const BasicString* name, uint32_t access, uint32_t deny, int32_t kind) {

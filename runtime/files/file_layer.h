@@ -84,7 +84,7 @@ void bind_file_number(int32_t n, int32_t index);
 // The highest number the table has held.
 int32_t file_number_table_size();
 
-// The host's form of a BASIC file name: backslashes become slashes. False
+// The host's form of a BASIC file name, as dos_names.h makes it. False
 // for a name the host cannot be given (one holding a zero byte).
 bool host_file_name(const BasicString* name, std::string* out);
 

@@ -1,11 +1,13 @@
 // OPEN, CLOSE, FREEFILE, LOCK and UNLOCK over the file layer.
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "runtime/core/errors.h"
 #include "runtime/core/startup_hooks.h"
 #include "runtime/core/state.h"
+#include "runtime/files/dos_names.h"
 #include "runtime/files/file_layer.h"
 #include "runtime/files/files.h"
 #include "runtime/network/network_files.h"
@@ -72,6 +74,14 @@ void open_file(BasicString* name, int32_t mode, int32_t access, int32_t lock, in
     if (file_number_record(n) >= 0) {
         raise_error(55);
         return;
+    }
+    // The printer takes output only, added to what it has printed.
+    if (is_printer_device(std::string(reinterpret_cast<const char*>(name->chars), size_t(name->length)))) {
+        if (mode != 4 && mode != 5) {
+            raise_error(54);
+            return;
+        }
+        mode = 5;
     }
     uint32_t access_bits = 3, deny = 0;
     int32_t kind = 3;

@@ -19,6 +19,7 @@
 #include "runtime/screen/graphics.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/palette.h"
+#include "runtime/values/basic_string.h"
 
 namespace {
 
@@ -97,8 +98,34 @@ void mark_border(const ImageRecord* image, const PixelBox& box, uint32_t border)
     }
 }
 
+// The pattern of a tiled PAINT while one runs: the colour of every pixel
+// of a tile TILE_WIDTH (or 4) pixels wide and rows high, repeated from the
+// page's top-left corner.
+constexpr int32_t TILE_WIDTH = 8, TILE_ROWS = 64;
+struct Tile {
+    int32_t width, rows;
+    uint32_t colours[TILE_ROWS][TILE_WIDTH];
+};
+const Tile* active_tile = nullptr;
+
+void fill_tiled_run(ImageRecord* image, size_t at, size_t count) {
+    const Tile& t = *active_tile;
+    size_t y = at / image->width, x = at % image->width;
+    const uint32_t* row = t.colours[y % size_t(t.rows)];
+    if (image->bytes_per_pixel == 1) {
+        for (size_t i = 0; i < count; ++i) image->pixels[at + i] = uint8_t(row[(x + i) % size_t(t.width)]);
+        return;
+    }
+    uint32_t* p = reinterpret_cast<uint32_t*>(image->pixels) + at;
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t c = row[(x + i) % size_t(t.width)];
+        p[i] = image->blend_disabled ? c : blend_pixel(p[i], c);
+    }
+}
+
 void fill_run(ImageRecord* image, size_t at, size_t count, uint32_t colour) {
     std::memset(blocked + at, 1, count);
+    if (active_tile) return fill_tiled_run(image, at, count);
     if (image->bytes_per_pixel == 1) {
         std::memset(image->pixels + at, int(colour), count);
         return;
@@ -135,6 +162,71 @@ void release_paint_scratch() {
     blocked_size = 0;
 }
 
+namespace {
+
+void fill_area(ImageRecord* w, float x, float y, uint32_t fill, uint32_t border, uint32_t flags);
+
+// The tile's bytes as colours. A row takes one byte per bit plane in the
+// planar 16-colour modes (7, 8, 9, 12) and two in mode 10, eight pixels a
+// byte, the highest bit leftmost; one byte in modes 2 and 11 (eight
+// pixels) and in mode 1 (four pixels of two bits); one byte per pixel, eight
+// pixels a row, in 256-colour images, and four bytes a pixel (its value,
+// lowest byte first) in 32-bit ones. A short last
+// row is made up with zero bytes. False when the tile is empty or has more
+// than TILE_ROWS rows.
+bool make_tile(const ImageRecord* w, const BasicString* text, Tile* t) {
+    int32_t row_bytes = 1, width = TILE_WIDTH;
+    switch (w->bits_per_pixel) {
+    case 4: row_bytes = 4; break;
+    case 2: if (w->mode == 10) row_bytes = 2; else width = 4; break;
+    case 8: row_bytes = 8; break;
+    case 32: row_bytes = 32; break;
+    default: break;
+    }
+    int32_t length = text->length;
+    if (length < 1 || length > TILE_ROWS * row_bytes) return false;
+    t->width = width;
+    t->rows = (length + row_bytes - 1) / row_bytes;
+    auto byte = [&](int32_t r, int32_t k) { return k + r * row_bytes < length ? text->chars[k + r * row_bytes] : 0; };
+    for (int32_t r = 0; r < t->rows; ++r) {
+        for (int32_t px = 0; px < width; ++px) {
+            uint32_t c = 0;
+            if (w->bits_per_pixel == 8) {
+                c = byte(r, px);
+            } else if (w->bits_per_pixel == 32) {
+                for (int32_t k = 3; k >= 0; --k) c = c << 8 | byte(r, px * 4 + k);
+            } else if (width == 4) {
+                c = (byte(r, 0) >> (6 - 2 * px)) & 3;
+            } else {
+                for (int32_t plane = 0; plane < row_bytes; ++plane)
+                    c |= uint32_t((byte(r, plane) >> (7 - px)) & 1) << plane;
+            }
+            t->colours[r][px] = w->bits_per_pixel == 32 ? c : c & w->colour_mask;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void paint_tile(float x, float y, const BasicString* tile, uint32_t border, const BasicString* background,
+                uint32_t flags) {
+    if (pending_error.load()) return;
+    ImageRecord* w = write_image;
+    if (w->is_text) return raise_error(5);
+    static Tile t;
+    if (!make_tile(w, tile, &t)) return raise_error(5);
+    // The background slice tells a fill that stops at rows already
+    // painted which of them to go on through; this fill never stops
+    // early (each pixel is visited once), so it only has to be sound.
+    if ((flags & 8) && (!background || background->length > 64)) return raise_error(5);
+    if (!(flags & 4)) border = w->foreground;
+    if (w->bytes_per_pixel == 1) border &= w->colour_mask;
+    active_tile = &t;
+    fill_area(w, x, y, w->foreground, border, flags);
+    active_tile = nullptr;
+}
+
 void paint_area(float x, float y, uint32_t fill, uint32_t border, uint32_t flags) {
     if (pending_error.load()) return;
     ImageRecord* w = write_image;
@@ -143,6 +235,12 @@ void paint_area(float x, float y, uint32_t fill, uint32_t border, uint32_t flags
     if (!(flags & 4)) border = fill;
     if (w->bytes_per_pixel == 1) fill &= w->colour_mask, border &= w->colour_mask;
     w->draw_colour = fill;
+    fill_area(w, x, y, fill, border, flags);
+}
+
+namespace {
+
+void fill_area(ImageRecord* w, float x, float y, uint32_t fill, uint32_t border, uint32_t flags) {
     if (flags & 1) x += w->graphics_x, y += w->graphics_y;
     w->graphics_x = x, w->graphics_y = y;
     PixelPoint seed = map_to_pixel(w, x, y);
@@ -185,3 +283,5 @@ void paint_area(float x, float y, uint32_t fill, uint32_t border, uint32_t flags
         std::memset(blocked + size_t(row) * width + size_t(box.left), 0, size_t(box.right - box.left + 1));
     if (out_of_memory) raise_error(257);
 }
+
+}  // namespace

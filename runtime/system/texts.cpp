@@ -43,6 +43,8 @@ BasicString* calendar_text(int32_t length, uint8_t separator, Pick pick) {
 
 void set_calendar_source(CalendarSource source) { calendar_source = source; }
 
+int64_t calendar_seconds() { return calendar_source ? calendar_source() : platform_calendar_seconds(); }
+
 void environment_startup() { environment_count = platform_environment_count() + 1; }
 
 BasicString* date_text() {

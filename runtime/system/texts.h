@@ -21,3 +21,5 @@ void environment_add(const BasicString* text);
 // (-1: no clock) that DATE$ and TIME$ read.
 using CalendarSource = int64_t (*)();
 void set_calendar_source(CalendarSource source);
+// The calendar seconds DATE$ and TIME$ read (-1: no clock).
+int64_t calendar_seconds();

@@ -167,10 +167,11 @@ void drop_elements(ArrayDescriptor* a, bool strings) {
     int64_t n = array_elements(a);
     if (strings)
         for (int64_t k = 0; k < n; ++k) string_free(static_cast<BasicString**>(a->data)[k]);
-    if (a->flags & ARRAY_HEAP) std::free(a->data);
+    if ((a->flags & ARRAY_HEAP) && (a->flags & ARRAY_IN_CONVENTIONAL)) free_conventional_block(a->data);
+    else if (a->flags & ARRAY_HEAP) std::free(a->data);
     a->data = nullptr;
     a->count = 0;
-    a->flags = 0;
+    a->flags &= ARRAY_CONVENTIONAL;
 }
 
 }  // namespace
@@ -227,7 +228,10 @@ void array_allocate(ArrayDescriptor* a, const int32_t* bounds, int32_t pairs, in
         multiplier *= count;
     }
     size_t bytes = size_t(total) * size_t(element_size);
-    void* block = how == ARRAY_STATIC ? allocate_static_aligned(bytes) : std::malloc(bytes);
+    const int32_t placement = a->flags & ARRAY_CONVENTIONAL;
+    void* block = placement ? try_allocate_conventional(bytes) : nullptr;
+    const int32_t placed = block ? ARRAY_IN_CONVENTIONAL : 0;
+    if (!block) block = how == ARRAY_STATIC ? allocate_static_aligned(bytes) : std::malloc(bytes);
     if (!block) {
         raise_error(7);
         return;
@@ -263,7 +267,7 @@ void array_allocate(ArrayDescriptor* a, const int32_t* bounds, int32_t pairs, in
     a->data = block;
     a->element_size = element_size;
     for (int32_t d = 0; d < pairs; ++d) set_dimension(a, d, dims[d]);
-    a->flags = ARRAY_READY | (how == ARRAY_STATIC ? 0 : ARRAY_HEAP);
+    a->flags = ARRAY_READY | (how == ARRAY_STATIC ? 0 : ARRAY_HEAP) | placement | placed;
     if (!a->lock) {
         a->lock = new_lock_record();
         a->lock->type = LOCK_ARRAY;

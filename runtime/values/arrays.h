@@ -54,6 +54,11 @@ struct ArrayDimension {
 enum : int32_t {
     ARRAY_READY = 3,
     ARRAY_HEAP = 4,  // the element block is the program's own, freed by ERASE and REDIM
+    // The program takes the address of the elements (VARPTR, VARSEG): they
+    // live in conventional memory, where PEEK, POKE and BLOAD reach them,
+    // when it has room (then ARRAY_IN_CONVENTIONAL is set too).
+    ARRAY_CONVENTIONAL = 8,
+    ARRAY_IN_CONVENTIONAL = 16,
 };
 
 // The offset if 0 <= offset < count, else error 9 and 0.

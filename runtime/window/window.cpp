@@ -19,6 +19,7 @@
 #include "runtime/values/basic_string.h"
 #include "runtime/window/frame.h"
 #include "runtime/window/keyboard.h"
+#include "runtime/window/mouse_buttons.h"
 
 std::string window_title = "Untitled";
 std::atomic<int32_t> mouse_x{0}, mouse_y{0};
@@ -287,8 +288,18 @@ void apply_title() {
     glutSetWindowTitle(window_title.c_str());
 }
 
+// The mouse driver's show and hide stand for the system pointer.
+void apply_pointer() {
+    static int32_t shown = -1;
+    int32_t wanted = mouse_pointer_wanted.load();
+    if (wanted < 0 || wanted == shown) return;
+    shown = wanted;
+    glutSetCursor(wanted ? GLUT_CURSOR_INHERIT : GLUT_CURSOR_NONE);
+}
+
 void on_redisplay_timer(int) {
     apply_title();
+    apply_pointer();
     glutPostRedisplay();
     glutTimerFunc(8, on_redisplay_timer, 0);
 }
@@ -328,6 +339,7 @@ void on_mouse(int button, int state, int x, int y) {
     }
     if (state == GLUT_DOWN) mouse_buttons |= bit;
     else mouse_buttons &= ~bit;
+    if (bit) record_mouse_button(bit == 1 ? 0 : bit == 2 ? 1 : 2, state == GLUT_DOWN, mouse_x, mouse_y);
     queue_mouse(mouse_x, mouse_y, mouse_buttons, 0);
 }
 
