@@ -91,6 +91,11 @@ bool platform_current_directory(std::string* path);
 // when unknown.
 int64_t platform_free_space(const char* path);
 
+// The folder for temporary files (TMPDIR, else /tmp), and a new, empty
+// file there named after the stem ("" when none can be made).
+std::string platform_temporary_folder();
+std::string platform_temporary_file(const char* stem);
+
 PlatformPathError platform_rename(const char* old_name, const char* new_name);
 PlatformPathError platform_change_dir(const char* path);
 PlatformPathError platform_make_directory(const char* path);

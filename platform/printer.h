@@ -6,13 +6,9 @@
 
 // Whether the system has a printer to print on: the lp command exists and
 // a default destination is set (PRINTER or LPDEST, or the print system's
-// own default). Asks the print system once; later calls repeat the answer.
+// own default). Asks the print system each time.
 bool platform_printer_configured();
 
 // Starts printing the file on the default printer; the file may be
 // deleted once the child has ended. 0 when it cannot start.
 PlatformChild platform_printer_send(const char* file);
-
-// A new, empty file of this process in the folder for temporary files
-// (TMPDIR, else /tmp), named after the stem; "" when none can be made.
-std::string platform_temporary_file(const char* stem);

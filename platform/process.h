@@ -9,6 +9,11 @@ size_t platform_program_path(char* buffer, size_t capacity);
 // Makes path the current directory; false on failure.
 bool platform_change_directory(const char* path);
 
+// Replaces the process with the program file at path, started with the
+// arguments (null-terminated, its own name first); the process keeps its
+// number, its environment and its standard streams. Returns only when that
+// fails.
+void platform_replace_process(const char* path, const char* const* arguments);
 // Ends the process at once with the exit code (no static destructors).
 [[noreturn]] void platform_exit(int code);
 

@@ -26,6 +26,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -396,6 +397,19 @@ bool platform_file_attributes(const char* name, bool* is_directory, bool* read_o
     *is_directory = S_ISDIR(st.st_mode);
     *read_only = access(name, W_OK) != 0;
     return true;
+}
+
+std::string platform_temporary_folder() {
+    const char* folder = getenv("TMPDIR");
+    return folder && *folder ? folder : "/tmp";
+}
+
+std::string platform_temporary_file(const char* stem) {
+    std::string name = platform_temporary_folder() + "/" + stem + "-XXXXXX";
+    int fd = mkstemp(name.data());
+    if (fd < 0) return std::string();
+    close(fd);
+    return name;
 }
 
 bool platform_file_status(const char* name, int64_t* size, int64_t* modified) {

@@ -50,15 +50,11 @@ bool lpstat_has_default() {
 }  // namespace
 
 bool platform_printer_configured() {
-    static int answer = -1;
-    if (answer < 0) {
-        char path[4096];
-        const char* printer = std::getenv("PRINTER");
-        const char* destination = std::getenv("LPDEST");
-        bool named = (printer && *printer) || (destination && *destination);
-        answer = platform_find_program("lp", path, sizeof path) && (named || lpstat_has_default());
-    }
-    return answer == 1;
+    char path[4096];
+    const char* printer = std::getenv("PRINTER");
+    const char* destination = std::getenv("LPDEST");
+    bool named = (printer && *printer) || (destination && *destination);
+    return platform_find_program("lp", path, sizeof path) && (named || lpstat_has_default());
 }
 
 PlatformChild platform_printer_send(const char* file) {
@@ -66,13 +62,4 @@ PlatformChild platform_printer_send(const char* file) {
     if (!platform_find_program("lp", path, sizeof path)) return 0;
     const char* arguments[] = {"lp", "--", file, nullptr};
     return platform_child_start(path, arguments, nullptr, true);
-}
-
-std::string platform_temporary_file(const char* stem) {
-    const char* folder = std::getenv("TMPDIR");
-    std::string name = std::string(folder && *folder ? folder : "/tmp") + "/" + stem + "-XXXXXX";
-    int fd = mkstemp(name.data());
-    if (fd < 0) return std::string();
-    close(fd);
-    return name;
 }

@@ -22,6 +22,16 @@ size_t platform_program_path(char* buffer, size_t capacity) {
 
 bool platform_change_directory(const char* path) { return chdir(path) == 0; }
 
+void platform_replace_process(const char* path, const char* const* arguments) {
+    fflush(stdout);
+    fflush(stderr);
+    // The new program starts with no signal held back, as any program does.
+    sigset_t none;
+    sigemptyset(&none);
+    pthread_sigmask(SIG_SETMASK, &none, nullptr);
+    execv(path, const_cast<char* const*>(arguments));
+}
+
 void platform_exit(int code) {
     fflush(stdout);
     fflush(stderr);

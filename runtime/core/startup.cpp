@@ -10,7 +10,9 @@
 #include "runtime/core/errors.h"
 #include "runtime/core/program.h"
 #include "runtime/core/startup_hooks.h"
+#include "runtime/core/pacing.h"
 #include "runtime/core/traps.h"
+#include "runtime/system/chain.h"
 
 static const TranslatedProgram* the_program = nullptr;
 static std::string command_line;
@@ -69,10 +71,13 @@ void runtime_startup(int argc, char** argv, const TranslatedProgram* program) {
     scan_code_buffer_startup();                                // 11
     memory_startup();                                          // 12
     command_line = command_line_of(argc, argv);                // 14 (text)
+    chain_startup(argc, argv, &command_line);                  //    (a CHAIN hand-over)
     strings_startup();                                         // 13, 14 (strings)
     take_time_base();                                          // 15
     keyboard_startup();                                        // 16
     screen_startup();                                          // 17
+    chain_restore();                                           //    (the screen handed over)
+    pacing_startup();
 }
 
 bool enter_main_module() {

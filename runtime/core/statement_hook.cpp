@@ -1,6 +1,7 @@
 // The statement hook: pause, stop, pending errors and event traps.
 #include "platform/sleep.h"
 #include "runtime/core/errors.h"
+#include "runtime/core/pacing.h"
 #include "runtime/core/program.h"
 #include "runtime/core/state.h"
 
@@ -20,4 +21,5 @@ void statement_hook(uint32_t line) {
     } else {
         check_events();
     }
+    if (pacing_on.load(std::memory_order_relaxed) && pace_statement(line)) check_pending = 1;
 }

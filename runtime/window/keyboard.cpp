@@ -349,6 +349,10 @@ void keyboard_seed(const PlatformKeyboardState& s) {
     hit_read = hit_write.load();
     bios_word(BIOS_KEY_HEAD).store(BIOS_KEY_RING_FIRST);
     bios_word(BIOS_KEY_TAIL).store(BIOS_KEY_RING_FIRST);
+    // The ring's start and end words, as a PC's BIOS sets them: programs
+    // read them to find the buffer.
+    bios_store_byte(BIOS_KEY_RING_START, BIOS_KEY_RING_FIRST);
+    bios_store_byte(BIOS_KEY_RING_END, BIOS_KEY_RING_LAST + 2);
 }
 
 void keyboard_sync_lock_keys(const PlatformKeyboardState& s) {

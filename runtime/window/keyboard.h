@@ -36,6 +36,9 @@ constexpr uint32_t BIOS_KEY_HEAD = 0x41A;
 constexpr uint32_t BIOS_KEY_TAIL = 0x41C;
 constexpr uint8_t BIOS_KEY_RING_FIRST = 0x1E;
 constexpr uint8_t BIOS_KEY_RING_LAST = 0x3C;
+// Words holding the ring's first offset and the offset past its end.
+constexpr uint32_t BIOS_KEY_RING_START = 0x480;
+constexpr uint32_t BIOS_KEY_RING_END = 0x482;
 
 // The two entry points. Safe to call from any thread: events are handled
 // one at a time.
