@@ -190,6 +190,10 @@ const BuiltinFunction FUNCTIONS[] = {
     {"LOC", "l", Result::Double, "double(file_location(%0))"},
     {"SEEK", "l", Result::Double, "double(seek_position(%0))"},
     {"FREEFILE", "", Result::Long, "free_file_number"},
+    {"IOCTL$", "l", Result::String, "ioctl_text"},
+    // No device here reports errors of its own: ERDEV is 0, ERDEV$ empty.
+    {"ERDEV", "", Result::Integer, "int16_t(0)"},
+    {"ERDEV$", "", Result::String, "string_new(0, 1)"},
     {nullptr, nullptr, Result::Long, nullptr},
 };
 
@@ -213,11 +217,13 @@ const BuiltinStatement STATEMENTS[] = {
     {"MKDIR", Syntax::Own, "$", "make_directory(%0);"},
     {"RMDIR", Syntax::Own, "$", "remove_directory(%0);"},
     {"FILES", Syntax::Own, "|$", "list_files(%0, %g0);"},
+    {"IOCTL", Syntax::Own, "l$", "ioctl_statement(%0, %1);"},
+    {"RESET", Syntax::Arguments, "", "close_file(0, 0);"},
     {nullptr, Syntax::Own, nullptr, nullptr},
 };
 
 // The runtime headers the calls above need.
-const char* const HEADERS[] = {"runtime/files/files.h", nullptr};
+const char* const HEADERS[] = {"runtime/files/files.h", "runtime/files/device_control.h", nullptr};
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // pages, and the graphics statements (runtime/screen).
 #include "compiler/builtins.h"
 
+#include <cctype>
 #include <map>
 
 namespace ferixc {
@@ -13,7 +14,19 @@ namespace {
 void width(Emitter& e, const Stmt& s, const BuiltinStatement&) {
     const auto& a = s.exprs;
     if (a.size() > 2) e.fail(s.line, s.column, "too many arguments to WIDTH");
-    if (!a.empty() && a[0] && a[0]->kind == Expr::Text) e.fail(*a[0], "WIDTH of a device is not supported yet");
+    if (!a.empty() && a[0] && a[0]->kind == Expr::Text) {
+        // WIDTH "LPT1:", n is the printer's; the screen's own names are the screen.
+        std::string device;
+        for (char c : a[0]->text) device += char(std::toupper((unsigned char)c));
+        if (device.rfind("LPT", 0) == 0 || device == "PRN" || device == "PRN:") {
+            if (a.size() != 2 || !a[1]) e.fail(s.line, s.column, "WIDTH \"" + a[0]->text + "\" needs a width");
+            return e.act(s.line, "set_text_size(2, " + e.number_of(*a[1], Type::Long) + ", 0, 1);");
+        }
+        if (device != "SCRN:" && device != "CONS:")
+            e.fail(*a[0], "WIDTH of the device " + a[0]->text + " is not supported: only the screen and the printer");
+        if (a.size() != 2 || !a[1]) e.fail(s.line, s.column, "WIDTH \"" + a[0]->text + "\" needs a width");
+        return e.act(s.line, "set_text_size(0, " + e.number_of(*a[1], Type::Long) + ", 0, 1);");
+    }
     if (a.empty() || (!a[0] && (a.size() < 2 || !a[1]))) e.fail(s.line, s.column, "WIDTH needs columns or rows");
     uint32_t flags = 0;
     std::string columns = "0", rows = "0";
@@ -133,8 +146,17 @@ void paint(Emitter& e, const Stmt& s, const BuiltinStatement&) {
     Graphic g{e, s};
     const auto& a = s.exprs;
     g.bit("STEP", 0);
-    if (a.size() > 2 && a[2] && e.value(*a[2]).type == Type::String)
-        e.fail(*a[2], "PAINT with a tile pattern is not supported");
+    if (a.size() > 2 && a[2] && e.value(*a[2]).type == Type::String) {
+        // PAINT (x, y), tile$ [, border [, background$]]
+        std::string border = g.colour(3, 2), background = "nullptr";
+        if (a.size() > 4 && a[4]) {
+            background = e.string_of(*a[4]);
+            g.flags |= 8;
+        }
+        g.done("paint_tile(" + g.x(0, Type::Single) + ", " + g.x(1, Type::Single) + ", " + e.string_of(*a[2]) + ", " +
+               border + ", " + background);
+        return;
+    }
     std::string fill = g.colour(2, 1), border = g.colour(3, 2);
     if (a.size() > 4 && a[4]) {
         (void)e.value(*a[4]);
@@ -200,14 +222,12 @@ Value point(Emitter& e, const Expr& x, const BuiltinFunction&) {
     return {"double(point_colour(" + px + ", " + e.number_of(*a[1], Type::Single) + "))", Type::Double};
 }
 
-// The runtime has no coordinate mapping function of its own yet.
-Value pmap(Emitter& e, const Expr& x, const BuiltinFunction&) { e.fail(x, "the function PMAP is not supported yet"); }
 
 const BuiltinFunction FUNCTIONS[] = {
     {"CSRLIN", "", Result::Long, "current_row"},
     {"POS", "|l", Result::Long, "current_column(%0)"},
     {"POINT", "", Result::Double, "", point},
-    {"PMAP", "", Result::Double, "", pmap},
+    {"PMAP", "dl", Result::Single, "pmap"},
     {nullptr, nullptr, Result::Long, nullptr},
 };
 
@@ -218,6 +238,7 @@ const BuiltinStatement STATEMENTS[] = {
     {"SCREEN", Syntax::Arguments, "|llll", "set_screen_mode(%0, %1, %2, %3, 0, %f);"},
     {"PCOPY", Syntax::Arguments, "ll", "copy_page(%0, %1);", nullptr, "PCOPY needs a source and a destination page"},
     {"WIDTH", Syntax::Arguments, "", "", width},
+    {"WIDTH LPRINT", Syntax::Own, "l", "set_text_size(2, %0, 0, 1);"},
     {"VIEW PRINT", Syntax::Own, "|ll", "set_view_print(%0, %1, %g0);"},
     {"WRITE", Syntax::Own, "", "", write_screen},
     {"PSET", Syntax::Own, "", "plot_point", point_statement},
@@ -245,6 +266,7 @@ const char* const HEADERS[] = {
     "runtime/screen/graphics.h",
     "runtime/screen/image_block.h",
     "runtime/screen/paint.h",
+    "runtime/screen/pmap.h",
     "runtime/screen/translated_graphics.h",
     nullptr,
 };

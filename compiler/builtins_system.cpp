@@ -60,7 +60,65 @@ void shell_statement(Emitter& e, const Stmt& s, const BuiltinStatement&) {
     }
 }
 
+// LPRINT [USING f$;] items: as PRINT #, to the printer.
+void lprint(Emitter& e, const Stmt& s, const BuiltinStatement&) {
+    std::string code;
+    const bool open_end = !s.items.empty() && !s.items.back().value;
+    if (s.text2 == "USING") {
+        code += e.using_items(s, *s.exprs[0]);
+        code += "const int32_t failed = pending_error.load(); if (failed) pending_error = 0; "
+                "printer_print(output, 0, 0, failed ? 0 : " +
+                std::string(open_end ? "0" : "1") +
+                "); if (failed) raise_error(failed); string_free(format); string_free(output);";
+        e.act(s.line, code);
+        return;
+    }
+    for (size_t i = 0; i < s.items.size(); ++i) {
+        const PrintItem& item = s.items[i];
+        if (!item.value) {
+            if (item.separator == ',') code += "printer_print(empty_string, 0, 1, 0); ";
+            continue;
+        }
+        Value v = e.value(*item.value);
+        bool zone = i + 1 < s.items.size() && s.items[i + 1].separator == ',';
+        bool line = i + 1 == s.items.size();
+        std::string text;
+        if (v.type == Type::String) text = v.code;
+        else if (is_numeric(v.type)) text = "number_to_text(" + v.code + ")";
+        else e.fail(*item.value, "type mismatch: LPRINT needs numbers and strings");
+        code += "printer_print(" + text + ", " + (v.type == Type::String ? "0" : "1") + ", " + (zone ? "1" : "0") +
+                ", " + (line ? "1" : "0") + "); ";
+        if (zone) ++i;
+    }
+    if (s.items.empty()) code += "printer_print(empty_string, 0, 0, 1);";
+    e.act(s.line, code);
+}
+
+// RUN [line | file$]: a line number starts this program again there.
+void run(Emitter& e, const Stmt& s, const BuiltinStatement&) {
+    const auto& a = s.exprs;
+    if (a.size() > 1 || (a.size() == 1 && !a[0])) e.fail(s.line, s.column, "RUN takes a line number or a file name");
+    if (a.empty()) return e.act(s.line, "run_program(nullptr, 0, 0);");
+    const Expr& x = *a[0];
+    if (x.kind == Expr::Number) {
+        if (!e.main_labels.count(x.text)) e.fail(x, "label not defined: " + x.text);
+        e.entry_of(s.line, s.column, x.text);
+        e.run_lines.insert(x.text);
+        return e.act(s.line, "run_program(nullptr, " + x.text + ", 1);");
+    }
+    e.act(s.line, "run_program(" + e.string_of(x) + ", 0, 0);");
+}
+
+// CHAIN file$: the COMMON values go over to the program.
+void chain(Emitter& e, const Stmt& s, const BuiltinStatement&) {
+    const auto& a = s.exprs;
+    if (a.size() != 1 || !a[0]) e.fail(s.line, s.column, "CHAIN takes the name of the program to run");
+    e.uses_chain = true;
+    e.act(s.line, "put_common(); chain_program(" + e.string_of(*a[0]) + ");");
+}
+
 const BuiltinFunction FUNCTIONS[] = {
+    {"LPOS", "l", Result::Integer, "int16_t(printer_position(%0))"},
     {"COMMAND$", "", Result::String, "basic_command"},
     {"DATE$", "", Result::String, "date_text"},
     {"TIME$", "", Result::String, "time_text"},
@@ -72,11 +130,15 @@ const BuiltinFunction FUNCTIONS[] = {
 const BuiltinStatement STATEMENTS[] = {
     {"SHELL", Syntax::Arguments, "", "", shell_statement},
     {"ENVIRON", Syntax::Arguments, "$", "environment_add(%0);", nullptr, "ENVIRON needs a text NAME=value"},
+    {"LPRINT", Syntax::Own, "", "", lprint},
+    {"RUN", Syntax::Arguments, "", "", run},
+    {"CHAIN", Syntax::Arguments, "", "", chain},
     {nullptr, Syntax::Own, nullptr, nullptr},
 };
 
 // The runtime headers the calls above need.
-const char* const HEADERS[] = {"runtime/system/shell.h", "runtime/system/texts.h", nullptr};
+const char* const HEADERS[] = {"runtime/system/shell.h", "runtime/system/texts.h", "runtime/system/printer.h",
+                               "runtime/system/chain.h", nullptr};
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 // builtins_*.cpp.
 #include "compiler/emit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -53,11 +54,21 @@ void Emitter::fail(const Expr& e, const std::string& message) { fail(e.line, e.c
 void Emitter::out(const std::string& text) { r->body << std::string(size_t(r->depth) * 4, ' ') << text << '\n'; }
 
 void Emitter::act(int line, const std::string& code) {
-    out("basic::statement(" + std::to_string(line) + ", [&] { " + code + " });");
+    out("basic::statement(" + std::to_string(line) + ", [&] { " + trace(line) + code + " });");
 }
 
 std::string Emitter::test(int line, const std::string& code) {
+    std::string traced = trace(line);
+    if (!traced.empty()) return "basic::condition(" + std::to_string(line) + ", [&] { " + traced + "return " + code + "; })";
     return "basic::condition(" + std::to_string(line) + ", [&] { return " + code + "; })";
+}
+
+// In a program with TRON, the first statement of each line tells the
+// tracer that its line starts.
+std::string Emitter::trace(int line) {
+    if (!traced || line == last_traced_line) return "";
+    last_traced_line = line;
+    return "trace_line(" + std::to_string(line) + "u); ";
 }
 
 std::string Emitter::fresh(const char* prefix) { return std::string(prefix) + std::to_string(++counter); }
@@ -239,8 +250,12 @@ Symbol* Emitter::declare_special(const Declarator& d, Type t, bool is_static) {
     s->record = d.record;
     s->fixed = t == Type::String ? fixed_length_of(d) : 0;
     std::string st = storage_type(s);
-    std::string alloc = s->fixed ? "static_cast<uint8_t*>(basic::zeroed_static(" + std::to_string(s->fixed) + "))"
-                                 : "static_cast<" + st + "*>(basic::zeroed_static(sizeof(" + st + ")))";
+    // A record or fixed-length string whose address the program takes
+    // lives in conventional memory, where PEEK and CALL INTERRUPT reach it.
+    const bool conventional = varptr_names.count(d.name) != 0;
+    const std::string from = conventional ? "conventional_variable" : "basic::zeroed_static";
+    std::string alloc = s->fixed ? "static_cast<uint8_t*>(" + from + "(" + std::to_string(s->fixed) + "))"
+                                 : "static_cast<" + st + "*>(" + from + "(sizeof(" + st + ")))";
     std::string ptr = s->fixed ? "uint8_t* " : st + "* ";
     if (r->is_main) {
         s->cname = mangle("v_", d.name, t);
@@ -251,8 +266,17 @@ Symbol* Emitter::declare_special(const Declarator& d, Type t, bool is_static) {
         r->decls.push_back("static " + ptr + s->cname + " = " + alloc + ";");
     } else {
         s->cname = mangle("l_", d.name, t);
-        if (s->fixed) r->decls.push_back("uint8_t " + s->cname + "[" + std::to_string(s->fixed) + "] = {};");
-        else r->decls.push_back(st + " " + s->cname + "{};");
+        if (conventional) {
+            // Storage of this activation in conventional memory.
+            r->decls.push_back("ConventionalStorage cs_" + s->cname + "(" +
+                               (s->fixed ? std::to_string(s->fixed) : "sizeof(" + st + ")") + ");");
+            if (s->fixed) r->decls.push_back("uint8_t* " + s->cname + " = static_cast<uint8_t*>(cs_" + s->cname + ".get());");
+            else r->decls.push_back(st + "& " + s->cname + " = *static_cast<" + st + "*>(cs_" + s->cname + ".get());");
+        } else if (s->fixed) {
+            r->decls.push_back("uint8_t " + s->cname + "[" + std::to_string(s->fixed) + "] = {};");
+        } else {
+            r->decls.push_back(st + " " + s->cname + "{};");
+        }
         return s;
     }
     s->is_reference = !s->fixed;
@@ -293,16 +317,29 @@ Symbol* Emitter::variable(const std::string& name, char suffix, Type implicit, b
         else allocs << "    " << s->cname << " = basic::static_variable<" << c_type(type) << ">();\n";
     } else if (r->proc && r->proc->is_static) {
         s->cname = mangle("l_", name, type);
-        if (type == Type::String) r->decls.push_back("static BasicString* " + s->cname + " = string_new(0, 0);");
+        const bool conventional = varptr_names.count(name) != 0;
+        if (type == Type::String)
+            r->decls.push_back("static BasicString* " + s->cname + " = " +
+                               (conventional ? "string_new_conventional(0, 0);" : "string_new(0, 0);"));
+        else if (conventional)
+            r->decls.push_back(std::string("static ") + c_type(type) + "* " + s->cname + " = static_cast<" +
+                               c_type(type) + "*>(conventional_variable(sizeof(" + c_type(type) + ")));");
         else
             r->decls.push_back(std::string("static ") + c_type(type) + "* " + s->cname +
                                " = basic::static_variable<" + c_type(type) + ">();");
         s->is_reference = true;
     } else {
         s->cname = mangle("l_", name, type);
+        const bool conventional = varptr_names.count(name) != 0;
         if (type == Type::String) {
-            r->decls.push_back("BasicString* " + s->cname + " = string_new(0, 0);");
+            r->decls.push_back("BasicString* " + s->cname + " = " +
+                               (conventional ? "string_new_conventional(0, 0);" : "string_new(0, 0);"));
             r->cleanup.push_back("string_free(" + s->cname + ");");
+        } else if (conventional) {
+            // Storage of this activation in conventional memory.
+            r->decls.push_back("ConventionalStorage cs_" + s->cname + "(sizeof(" + c_type(type) + "));");
+            r->decls.push_back(std::string(c_type(type)) + "& " + s->cname + " = *static_cast<" + c_type(type) +
+                               "*>(cs_" + s->cname + ".get());");
         } else {
             r->decls.push_back(std::string(c_type(type)) + " " + s->cname + " = 0;");
         }
@@ -332,18 +369,21 @@ std::string Emitter::strings_flag(const Symbol* a) { return a->type == Type::Str
 void Emitter::declare_array(Symbol* a, int dimensions, bool is_static) {
     a->dimensions = dimensions;
     std::string n = std::to_string(dimensions);
+    // Elements the program takes the address of live in conventional memory.
+    const std::string placed =
+        varptr_arrays.count(a->name) ? "basic::conventional_elements(" : "(";
     if (r->is_main || r->deffn) {
         a->is_module = true;
         globals << "ArrayDescriptor* " << a->cname << ";\n";
-        allocs << "    " << a->cname << " = array_descriptor_new(" << n << ");\n";
+        allocs << "    " << a->cname << " = " << placed << "array_descriptor_new(" << n << "));\n";
         a->static_array = true;
     } else if (is_static || (r->proc && r->proc->is_static)) {
-        r->decls.push_back("static ArrayDescriptor* " + a->cname + " = array_descriptor_new(" + n + ");");
+        r->decls.push_back("static ArrayDescriptor* " + a->cname + " = " + placed + "array_descriptor_new(" + n + "));");
         a->static_array = true;
     } else {
         std::string storage = "la_" + a->cname.substr(2);
         r->decls.push_back("basic::LocalArray<" + n + "> " + storage + ";");
-        r->decls.push_back("ArrayDescriptor* " + a->cname + " = " + storage + ".get();");
+        r->decls.push_back("ArrayDescriptor* " + a->cname + " = " + placed + storage + ".get());");
         r->cleanup.push_back("array_release(" + a->cname + ", " + strings_flag(a) + ");");
     }
 }
@@ -831,6 +871,8 @@ void Emitter::statement(const Stmt& s) {
             act(s.line, "timer_traps[0].interval = " + number_of(*s.exprs[0], Type::Double) +
                             "; timer_traps[0].handler = " + std::to_string(entry) +
                             "; timer_traps[0].in_use = 1; timer_traps[0].last = 0; wake_timer_thread();");
+        } else if (s.text == "STRIG") {
+            act(s.line, "set_strig_handler(" + number_of(*s.exprs[0], Type::Long) + ", " + std::to_string(entry) + ");");
         } else {
             std::string k = number_of(*s.exprs[0], Type::Long);
             act(s.line, "{ int32_t k = " + k + "; if (k < 1 || k > 31) raise_error(5); else key_traps[k].handler = " +
@@ -844,6 +886,9 @@ void Emitter::statement(const Stmt& s) {
         // right after this statement: the hook is asked to look.
         const std::string look = s.text2 == "ON" ? " check_pending = 1;" : "";
         if (s.text == "TIMER") act(s.line, "timer_traps[0].state = " + state + "; wake_timer_thread();" + look);
+        else if (s.text == "STRIG" && s.exprs.empty()) act(s.line, "");  // STRIG ON / OFF: STRIG (n) always reads
+        else if (s.text == "STRIG")
+            act(s.line, "set_strig_state(" + number_of(*s.exprs[0], Type::Long) + ", " + state + ");" + look);
         else {
             if (s.exprs.empty()) fail(s.line, s.column, "KEY needs a key number: KEY(n) " + s.text2);
             act(s.line, "{ int32_t k = " + number_of(*s.exprs[0], Type::Long) +
@@ -1192,6 +1237,10 @@ void Emitter::dim(const Stmt& s) {
                 r->scope->share(m);
                 continue;
             }
+            if (s.text == "COMMON") {
+                common(s, d, t);
+                continue;
+            }
             bool is_static = s.text == "STATIC";
             if (is_static && r->is_main) fail(d.line, d.column, "STATIC belongs in a SUB or FUNCTION");
             if (!d.array && (d.fixed_length || t == Type::Record)) {
@@ -1204,10 +1253,16 @@ void Emitter::dim(const Stmt& s) {
                 if (is_static) {
                     Symbol* sym = r->scope->add(d.name, t, false, false, d.type != Type::None);
                     sym->cname = mangle("st_", d.name, t) + "_" + std::to_string(++counter);
-                    if (t == Type::String) r->decls.push_back("static BasicString* " + sym->cname + " = string_new(0, 0);");
+                    const bool conventional = varptr_names.count(d.name) != 0;
+                    if (t == Type::String)
+                        r->decls.push_back("static BasicString* " + sym->cname + " = " +
+                                           (conventional ? "string_new_conventional(0, 0);" : "string_new(0, 0);"));
                     else {
-                        r->decls.push_back(std::string("static ") + c_type(t) + "* " + sym->cname +
-                                           " = basic::static_variable<" + c_type(t) + ">();");
+                        r->decls.push_back(std::string("static ") + c_type(t) + "* " + sym->cname + " = " +
+                                           (conventional ? std::string("static_cast<") + c_type(t) +
+                                                               "*>(conventional_variable(sizeof(" + c_type(t) + ")))"
+                                                         : std::string("basic::static_variable<") + c_type(t) + ">()") +
+                                           ";");
                         sym->is_reference = true;
                     }
                     continue;
@@ -1222,6 +1277,63 @@ void Emitter::dim(const Stmt& s) {
         } catch (CompileError&) {
         }
     }
+}
+
+// COMMON: the variables are the module's (shared with every procedure for
+// COMMON SHARED); those of the blank block go over to a program CHAIN
+// starts, in order. An array is named with empty parentheses; its DIM
+// comes elsewhere.
+void Emitter::common(const Stmt& s, const Declarator& d, Type t) {
+    if (!r->is_main) fail(d.line, d.column, "COMMON belongs in the module, not in a SUB or FUNCTION");
+    if (d.array) {
+        if (!d.upper.empty()) fail(d.line, d.column, "COMMON names an array with empty parentheses: " + d.name + "()");
+        if (s.flag) common_shared_arrays.insert(d.name);
+    } else if (d.fixed_length || t == Type::Record) {
+        Symbol* sym = r->scope->find(d.name, d.suffix, t, false);
+        if (!sym) sym = declare_special(d, t, false);
+        if (s.flag) sym->shared = true;
+    } else {
+        Symbol* sym = r->scope->find(d.name, d.suffix, t, false);
+        if (!sym || sym->type != t) sym = variable(d.name, d.suffix, d.implicit, false, d.line, d.column, true, t);
+        if (s.flag) sym->shared = true;
+    }
+    if (s.text2.empty()) common_items.push_back(&d);
+}
+
+// RUN line: the new program starts at that line's entry.
+std::string Emitter::run_entry() {
+    if (run_lines.empty()) return "";
+    std::string code = "    switch (chain_start_line()) {\n";
+    for (const std::string& line : run_lines)
+        code += "    case " + line + ": entry = " + std::to_string(entries[line]) + "; break;\n";
+    return code + "    default: break;\n    }\n";
+}
+
+std::string Emitter::common_functions() {
+    if (common_items.empty() && !uses_chain) return "";
+    std::string take = "void take_common() {\n", put = "void put_common() {\n";
+    for (const Declarator* d : common_items) {
+        Type t = declared_type(*d);
+        Symbol* sym = module.find(d->name, d->suffix, t, d->array);
+        if (!sym || sym->is_const) {
+            src.error(d->line, d->column,
+                      d->array ? "the COMMON array " + d->name + "() is never dimensioned" : "COMMON " + d->name + " is not a variable");
+            continue;
+        }
+        std::string c = sym->cname;
+        if (d->array) {
+            take += "    common_take_array(" + c + ", " + element_size_code(sym) + ", " + strings_flag(sym) + ");\n";
+            put += "    common_put_array(" + c + ", " + strings_flag(sym) + ");\n";
+        } else if (t == Type::String && !sym->fixed) {
+            take += "    common_take_string(" + c + ");\n";
+            put += "    common_put_string(" + c + ");\n";
+        } else {
+            std::string size = sym->fixed ? std::to_string(sym->fixed) : "sizeof(*" + c + ")";
+            take += "    common_take_bytes(" + c + ", int32_t(" + size + "));\n";
+            put += "    common_put_bytes(" + c + ", int32_t(" + size + "));\n";
+        }
+    }
+    return take + "}\n\n" + put + "}\n\n";
 }
 
 // DIM, REDIM and STATIC of an array: the descriptor is made once where
@@ -1374,14 +1486,23 @@ std::string Emitter::array_region(const Expr& e, const char* what, bool integers
     return std::string("basic::array_region(") + a->cname + ", " + offset + ", sizeof(" + c_type(a->type) + "))";
 }
 
-// The names VARPTR$ is applied to anywhere in the program: the module's
-// variables of those names are placed in the conventional data area.
+// The names VARPTR$, VARPTR, VARSEG and SADD are applied to anywhere in
+// the program: the variables of those names are placed in conventional
+// memory (scalars of the module in its data area), and so are the
+// elements of arrays whose elements they name.
 void Emitter::collect_varptr_names() {
     std::function<void(const Expr*)> expr = [&](const Expr* e) {
         if (!e) return;
-        if (e->kind == Expr::Name && e->text == "VARPTR" && e->suffix == '$' && e->args.size() == 1 &&
-            e->args[0]->kind == Expr::Name)
-            varptr_names.insert(e->args[0]->text);
+        const bool address = e->kind == Expr::Name && e->parens && e->args.size() == 1 &&
+                             ((e->text == "VARPTR" && (e->suffix == '$' || !e->suffix)) ||
+                              ((e->text == "VARSEG" || e->text == "SADD") && !e->suffix));
+        if (address) {
+            // A field names its record; the record, its variable or array.
+            const Expr* root = e->args[0].get();
+            while (root->kind == Expr::Field) root = root->args[0].get();
+            if (root->kind == Expr::Name && root->parens) varptr_arrays.insert(root->text);
+            else if (root->kind == Expr::Name) varptr_names.insert(root->text);
+        }
         for (const auto& x : e->args) expr(x.get());
     };
     std::function<void(const Block&)> walk = [&](const Block& b) {
@@ -1399,6 +1520,63 @@ void Emitter::collect_varptr_names() {
     walk(prog.main);
     for (const auto& p : prog.procedures) walk(p.body);
     for (const auto& f : prog.deffns) expr(f.value.get());
+
+    // A parameter whose address a procedure takes is the caller's variable:
+    // what callers pass there is placed too, through as many calls as it
+    // takes.
+    for (bool more = true; more;) {
+        more = false;
+        std::map<std::string, std::vector<size_t>> addressed;  // procedure -> parameters
+        for (const auto& p : prog.procedures)
+            for (size_t i = 0; i < p.params.size(); ++i)
+                if ((p.params[i].array ? varptr_arrays : varptr_names).count(p.params[i].name))
+                    addressed[p.name].push_back(i);
+        auto mark = [&](const std::string& callee, const std::vector<ExprP>& args) {
+            auto it = addressed.find(callee);
+            if (it == addressed.end()) return;
+            for (size_t i : it->second) {
+                if (i >= args.size() || !args[i]) continue;
+                const Expr* root = args[i].get();
+                while (root->kind == Expr::Field) root = root->args[0].get();
+                if (root->kind != Expr::Name) continue;
+                bool array = root->parens || std::find_if(prog.procedures.begin(), prog.procedures.end(), [&](const Procedure& p) {
+                                                 return p.name == callee && p.params[i].array;
+                                             }) != prog.procedures.end();
+                more |= (array ? varptr_arrays : varptr_names).insert(root->text).second;
+            }
+        };
+        std::function<void(const Expr*)> calls_in = [&](const Expr* e) {
+            if (!e) return;
+            if (e->kind == Expr::Name && e->parens) mark(e->text, e->args);
+            for (const auto& x : e->args) calls_in(x.get());
+        };
+        std::function<void(const Block&)> calls = [&](const Block& b) {
+            for (const auto& st : b) {
+                if (st->kind == Stmt::Call) mark(st->text, st->exprs);
+                for (const auto& x : st->exprs) calls_in(x.get());
+                for (const auto& item : st->items) calls_in(item.value.get());
+                for (const auto& inner : st->blocks) calls(inner);
+            }
+        };
+        calls(prog.main);
+        for (const auto& p : prog.procedures) calls(p.body);
+    }
+}
+
+// Whether any statement of the program is the built-in statement keyword.
+bool Emitter::uses_statement(const Program& program, const std::string& keyword) {
+    std::function<bool(const Block&)> walk = [&](const Block& b) {
+        for (const auto& st : b) {
+            if (st->kind == Stmt::Builtin && st->text == keyword) return true;
+            for (const auto& inner : st->blocks)
+                if (walk(inner)) return true;
+        }
+        return false;
+    };
+    if (walk(program.main)) return true;
+    for (const auto& p : program.procedures)
+        if (walk(p.body)) return true;
+    return false;
 }
 
 // A module-level scalar that VARPTR$ names: numbers in storage of the
@@ -1594,6 +1772,20 @@ std::string Emitter::run() {
         types << "};\n";
         records[rt.name] = fields;
     }
+    // The register records of CALL INTERRUPT, as DOS compilers' include
+    // files declare them, for programs that use them without a TYPE.
+    for (const char* name : {"REGTYPE", "REGTYPEX"}) {
+        if (records.count(name)) continue;
+        std::vector<Field> fields;
+        types << "struct " << record_type(name) << " {\n";
+        for (const char* reg : {"AX", "BX", "CX", "DX", "BP", "SI", "DI", "FLAGS", "DS", "ES"}) {
+            if (std::string(name) == "REGTYPE" && (std::string(reg) == "DS" || std::string(reg) == "ES")) break;
+            fields.push_back({reg, Type::Integer, "", 0});
+            types << "    int16_t f_" << mangle("", reg, Type::None) << ";\n";
+        }
+        types << "};\n";
+        records[name] = fields;
+    }
     collect_labels(prog.main, main_labels, &main_label_lines);
     collect_data(prog.main);
     for (const auto& p : prog.procedures) collect_data(p.body);
@@ -1606,8 +1798,12 @@ std::string Emitter::run() {
     main_routine.labels = main_labels;
     r = &main_routine;
     collect_varptr_names();
+    traced = uses_statement(prog, "TRON");
     // Constants and DEF FN first: procedures see them.
     block(prog.main);
+    for (const std::string& name : common_shared_arrays)
+        for (Symbol* a : module.symbols())
+            if (a->is_array && a->name == name) a->shared = true;
     std::string main_head = "int32_t main_body(int32_t entry) {\n";
     std::string main_body_text;
     {
@@ -1660,7 +1856,7 @@ std::string Emitter::run() {
     for (const auto& d : data_items) o << "\n    " << d << ",";
     o << (data_items.empty() ? "{\"\", 0, 0}" : "") << "\n};\n"
       << "basic::DataCursor data_cursor = {DATA_ITEMS, " << data_items.size() << ", 0};\n\n";
-    o << "void allocate_variables() {\n" << allocs.str() << "}\n\n" << clear_function()
+    o << "void allocate_variables() {\n" << allocs.str() << "}\n\n" << clear_function() << common_functions()
       << "int32_t main_body(int32_t entry);\n" << prototypes.str() << "\n"
       << fns.str() << functions.str() << main_text;
     o << "// The error handler named by ON ERROR, by its line.\n"
@@ -1669,8 +1865,12 @@ std::string Emitter::run() {
         o << "    if (line == " << main_label_lines[label] << "u) return " << id << ";\n";
     o << "    (void)line;\n    return 0;\n}\n\n"
       << "void main_module(void*) {\n"
-      << "    if (enter_main_module()) allocate_variables();\n"
+      << "    if (enter_main_module()) {\n"
+      << "        allocate_variables();\n"
+      << (common_items.empty() ? "" : "        take_common();\n")
+      << "    }\n"
       << "    int32_t entry = 0;\n"
+      << run_entry()
       << "    if (error_handler_entry) {\n"
       << "        error_handler_entry = 0;\n"
       << "        entry = handler_entry(on_error_line);\n"

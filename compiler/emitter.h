@@ -84,9 +84,18 @@ public:
     int next_return_point = 1;
     int counter = 0;
     int const_counter = 0;
-    std::set<std::string> varptr_names;             // names VARPTR$ is applied to
-    std::set<const Symbol*> conventional_symbols;  // their module variables
+    std::set<std::string> varptr_names;             // names VARPTR$, VARPTR, VARSEG and SADD take
+    std::set<std::string> varptr_arrays;            // arrays whose elements they take
+    std::set<const Symbol*> conventional_symbols;  // module scalars placed for them
     bool uses_clear = false;
+    // RUN and CHAIN: the lines RUN starts at, the variables of the blank
+    // COMMON in order (named blocks do not go over), whether CHAIN is used.
+    std::set<std::string> run_lines;
+    std::vector<const Declarator*> common_items;
+    bool uses_chain = false;
+    // The C++ of the COMMON values taken at the start and put for CHAIN.
+    std::string common_functions();
+    std::string run_entry();
 
     [[noreturn]] void fail(int line, int column, const std::string& message);
     [[noreturn]] void fail(const Expr& e, const std::string& message);
@@ -97,6 +106,11 @@ public:
     void act(int line, const std::string& code);
     std::string test(int line, const std::string& code);
     std::string fresh(const char* prefix);
+    // TRON in the program: statements tell the tracer where lines start.
+    bool traced = false;
+    int last_traced_line = 0;
+    std::string trace(int line);
+    static bool uses_statement(const Program& program, const std::string& keyword);
 
     // ---- Types and conversions.
     static std::string literal_as(const Value& v, Type to);
@@ -144,6 +158,8 @@ public:
     // index, as a basic::ArrayRegion expression.
     std::string array_region(const Expr& e, const char* what, bool integers_only);
     void dim_array(const Stmt& s, const Declarator& d, Type t);
+    void common(const Stmt& s, const Declarator& d, Type t);
+    std::set<std::string> common_shared_arrays;
     void erase(const Stmt& s);
 
     // ---- Places and constants.

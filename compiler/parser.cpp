@@ -479,6 +479,11 @@ struct Parser {
             ++p;
             return event_switch(at, "KEY");
         }
+        if (k.kind == Tok::Name && k.text == "STRIG" && !k.suffix && key_statement()) {
+            const Token at = k;
+            ++p;
+            return event_switch(at, "STRIG");
+        }
         if (k.kind == Tok::Name && k.text == "TIMER" && !k.suffix && ahead().kind == Tok::Keyword &&
             (ahead().text == "ON" || ahead().text == "OFF" || ahead().text == "STOP")) {
             const Token at = k;
@@ -700,6 +705,14 @@ struct Parser {
             }
             return s;
         }
+        if (w == "WIDTH" && is_name("LPRINT")) {
+            // WIDTH LPRINT n: the printer's line width.
+            ++p;
+            auto s = make(Stmt::Builtin, at);
+            s->text = "WIDTH LPRINT";
+            s->exprs.push_back(expression());
+            return s;
+        }
         if (takes_arguments(w)) {
             auto s = make(Stmt::Builtin, at);
             s->text = w;
@@ -781,6 +794,24 @@ struct Parser {
         return s;
     }
 
+    // COMMON [SHARED] [/block/] variables: arrays with empty parentheses.
+    StmtP common(const Token& at) {
+        auto s = make(Stmt::Dim, at);
+        s->text = "COMMON";
+        ++p;
+        if (accept_kw("SHARED")) s->flag = true;
+        if (accept_op("/")) {
+            if (cur().kind == Tok::Name) {
+                s->text2 = cur().text;
+                ++p;
+            }
+            expect_op("/");
+        }
+        do s->decls.push_back(declarator(false));
+        while (accept_op(","));
+        return s;
+    }
+
     StmtP on_statement(const Token& at) {
         if (accept_kw("ERROR")) {
             auto s = make(Stmt::OnError, at);
@@ -789,10 +820,10 @@ struct Parser {
             return s;
         }
         if (cur().kind == Tok::Name && !cur().suffix &&
-            (cur().text == "COM" || cur().text == "PLAY" || cur().text == "STRIG" || cur().text == "PEN" ||
-             cur().text == "UEVENT"))
+            (cur().text == "COM" || cur().text == "PLAY" || cur().text == "PEN" || cur().text == "UEVENT"))
             fail("ON " + cur().text + " (an event trap) is not supported yet");
-        if (cur().kind == Tok::Name && (cur().text == "TIMER" || cur().text == "KEY") && !cur().suffix) {
+        if (cur().kind == Tok::Name && (cur().text == "TIMER" || cur().text == "KEY" || cur().text == "STRIG") &&
+            !cur().suffix) {
             auto s = make(Stmt::OnEvent, at);
             s->text = cur().text;
             ++p;
@@ -837,10 +868,18 @@ struct Parser {
             return write_screen(at);
         if (at_file_statement()) return file_statement();
         // Statements that this translator does not carry yet.
-        static const std::set<std::string> NOT_YET = {
-            "GET", "PUT", "CHAIN", "RUN", "SOUND", "PLAY", "LPRINT",
-            "COMMON", "CALL_ABSOLUTE", "DEF_SEG"};
+        static const std::set<std::string> NOT_YET = {"GET", "PUT", "SOUND", "PLAY", "DEF_SEG"};
         if (StmtP g = graphics_statement(at)) return g;
+        const bool assigned = ahead().kind == Tok::Op && ahead().text == "=";
+        if (!at.suffix && !assigned && at.text == "LPRINT") {
+            // LPRINT [USING f$;] items, as PRINT.
+            auto s = make(Stmt::Builtin, at);
+            s->text = "LPRINT";
+            ++p;
+            print_tail(*s, s->text2);
+            return s;
+        }
+        if (!at.suffix && !assigned && at.text == "COMMON") return common(at);
         // A statement of the built-in tables that takes a plain list of
         // arguments, unless the name is being assigned.
         if (!at.suffix && !(ahead().kind == Tok::Op && ahead().text == "=")) {
@@ -887,7 +926,7 @@ struct Parser {
     static bool is_file_statement(const std::string& w) {
         static const std::set<std::string> WORDS = {"OPEN", "CLOSE", "WRITE", "FIELD", "GET", "PUT", "LSET",
                                                     "RSET", "LOCK", "UNLOCK", "SEEK", "KILL", "NAME", "CHDIR",
-                                                    "MKDIR", "RMDIR", "FILES"};
+                                                    "MKDIR", "RMDIR", "FILES", "IOCTL"};
         return WORDS.count(w) != 0;
     }
     // The statement at a name token: a file statement unless it is an
@@ -983,7 +1022,7 @@ struct Parser {
             }
             return s;
         }
-        if (w == "SEEK") {
+        if (w == "SEEK" || w == "IOCTL") {
             s->exprs.push_back(file_number(false, hashed));
             expect_op(",");
             s->exprs.push_back(expression());

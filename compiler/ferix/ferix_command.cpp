@@ -2,8 +2,13 @@
 // compiler against the runtime's headers and static libraries, and runs it
 // or leaves the executable.
 //
-//   ferix run [--console] program.bas [arguments...]
+//   ferix run [--console] [--speed N] program.bas [arguments...]
 //   ferix build [--console] program.bas -o program
+//
+// A program run this way that RUNs or CHAINs to another .bas has it built
+// and run the same way (the runtime calls back through FERIX_RUNNER); a
+// build of a program that names such targets as texts builds them too,
+// beside it.
 //
 // Builds are cached under $XDG_CACHE_HOME/ferix (or ~/.cache/ferix), keyed
 // by the source, the options and the runtime build, so a second run of an
@@ -12,11 +17,15 @@
 //
 // This is a build tool, not part of the runtime: it links nothing of it,
 // and it is the one place outside the platform layer that starts processes.
+#include <dirent.h>
 #include <spawn.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -59,7 +68,7 @@ constexpr const char* PROGRAM_SYMBOL = "BASIC_PROGRAM";
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: ferix run [--console] program.bas [arguments...]\n"
+                 "usage: ferix run [--console] [--speed N] program.bas [arguments...]\n"
                  "       ferix build [--console] program.bas -o program\n");
 }
 
@@ -235,6 +244,8 @@ std::string entry_source(bool console, const std::string& program_path) {
 
 struct Request {
     bool run = false, console = false;
+    std::string speed;                  // --speed N: statements a second
+    std::vector<std::string> passed;    // options a RUN or CHAIN target is run with too
     std::string source, output;        // output: build only
     std::vector<std::string> arguments;  // run only: for the program
 };
@@ -250,6 +261,15 @@ bool parse(int argc, char** argv, Request* r) {
             r->arguments.push_back(a);  // everything after the program is its own
         } else if (a == "--console") {
             r->console = true;
+            r->passed.push_back(a);
+        } else if (r->run && (a == "--speed" || a.compare(0, 8, "--speed=") == 0)) {
+            std::string n = a == "--speed" ? (i + 1 < argc ? argv[++i] : "") : a.substr(8);
+            if (n.empty() || n.find_first_not_of("0123456789") != std::string::npos || n.size() > 12 ||
+                std::strtoll(n.c_str(), nullptr, 10) < 1) {
+                std::fprintf(stderr, "ferix: --speed needs a number of statements a second, such as 100000\n");
+                return false;
+            }
+            r->speed = n;
         } else if (!r->run && a == "-o" && i + 1 < argc) {
             r->output = argv[++i];
         } else if (a.size() > 1 && a[0] == '-') {
@@ -339,6 +359,107 @@ int cached_build(const Request& r, const Toolchain& t, std::string* executable) 
     return 0;
 }
 
+// The programs a BASIC source names in RUN "..." and CHAIN "...": the
+// texts after those words, outside strings and comments.
+std::vector<std::string> named_targets(const std::string& source) {
+    std::vector<std::string> names;
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; };
+    auto word_at = [&](size_t i, const char* w) {
+        size_t n = std::strlen(w);
+        if (i + n > source.size()) return false;
+        for (size_t k = 0; k < n; ++k)
+            if (upper(source[i + k]) != w[k]) return false;
+        bool before = i == 0 || !std::isalnum((unsigned char)source[i - 1]);
+        bool after = i + n == source.size() || !std::isalnum((unsigned char)source[i + n]);
+        return before && after;
+    };
+    bool in_text = false, in_comment = false;
+    for (size_t i = 0; i < source.size(); ++i) {
+        char c = source[i];
+        if (c == '\n') in_text = in_comment = false;
+        if (in_comment) continue;
+        if (c == '"') in_text = !in_text;
+        if (in_text) continue;
+        if (c == '\'' || word_at(i, "REM")) {
+            in_comment = true;
+            continue;
+        }
+        for (const char* w : {"CHAIN", "RUN"}) {
+            if (!word_at(i, w)) continue;
+            size_t k = i + std::strlen(w);
+            while (k < source.size() && (source[k] == ' ' || source[k] == '\t')) ++k;
+            if (k >= source.size() || source[k] != '"') continue;
+            size_t end = source.find('"', k + 1);
+            if (end == std::string::npos || source.find('\n', k + 1) < end) continue;
+            names.push_back(source.substr(k + 1, end - k - 1));
+        }
+    }
+    return names;
+}
+
+// The .bas file a DOS name stands for, beside the program: ".BAS" added
+// without an extension, a drive and folders taken off, found in any case.
+std::string target_source(const std::string& folder, std::string name) {
+    size_t cut = name.find_last_of("\\/:");
+    if (cut != std::string::npos) name = name.substr(cut + 1);
+    if (name.find('.') == std::string::npos) name += ".BAS";
+    std::string exact = folder + "/" + name;
+    if (is_file(exact)) return exact;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (struct dirent* e = readdir(dir)) {
+            if (strcasecmp(e->d_name, name.c_str()) == 0) {
+                std::string found = folder + "/" + e->d_name;
+                closedir(dir);
+                return found;
+            }
+        }
+        closedir(dir);
+    }
+    return std::string();
+}
+
+int copy_executable(const std::string& from, const std::string& to);
+
+// ferix build of a program that RUNs or CHAINs to others by name: each of
+// them (and theirs) is built beside the output, named as its .bas file
+// without the extension, which is where the runtime looks for it.
+int build_targets(const Request& first, const Toolchain& t) {
+    auto identity = [](const std::string& path) {
+        char* real = realpath(path.c_str(), nullptr);
+        std::string key = real ? real : absolute(path);
+        std::free(real);
+        return key;
+    };
+    std::vector<std::string> pending{first.source};
+    std::vector<std::string> done{identity(first.source)};
+    const std::string out_folder = folder_of(first.output);
+    while (!pending.empty()) {
+        std::string source = pending.back();
+        pending.pop_back();
+        std::string bytes;
+        if (!read_file(source, &bytes)) continue;
+        for (const std::string& name : named_targets(bytes)) {
+            std::string target = target_source(folder_of(source), name);
+            if (target.empty()) {
+                std::fprintf(stderr, "ferix: %s names %s, which is not there: not built\n", source.c_str(), name.c_str());
+                continue;
+            }
+            std::string key = identity(target);
+            if (std::find(done.begin(), done.end(), key) != done.end()) continue;
+            done.push_back(key);
+            Request r = first;
+            r.source = target;
+            std::string base = target.substr(target.rfind('/') + 1);
+            r.output = out_folder + "/" + base.substr(0, base.rfind('.'));
+            std::string executable;
+            if (int code = cached_build(r, t, &executable)) return code;
+            if (int code = copy_executable(executable, r.output)) return code;
+            pending.push_back(target);
+        }
+    }
+    return 0;
+}
+
 int copy_executable(const std::string& from, const std::string& to) {
     std::string bytes;
     std::string partial = to + ".partial";
@@ -363,7 +484,20 @@ int main(int argc, char** argv) {
     if (!find_toolchain(&toolchain)) return 1;
     std::string executable;
     if (int code = cached_build(request, toolchain, &executable)) return code;
-    if (!request.run) return copy_executable(executable, request.output);
+    if (!request.run) {
+        if (int code = copy_executable(executable, request.output)) return code;
+        return build_targets(request, toolchain);
+    }
+
+    // The runtime starts the programs this one RUNs or CHAINs to through
+    // this command, with the same options.
+    std::vector<char> self(4096);
+    ssize_t n = readlink("/proc/self/exe", self.data(), self.size() - 1);
+    if (n > 0) setenv("FERIX_RUNNER", std::string(self.data(), size_t(n)).c_str(), 1);
+    std::string passed;
+    for (const std::string& o : request.passed) passed += (passed.empty() ? "" : " ") + o;
+    setenv("FERIX_RUNNER_OPTIONS", passed.c_str(), 1);
+    if (!request.speed.empty()) setenv("FERIX_SPEED", request.speed.c_str(), 1);
 
     std::vector<char*> program_argv{executable.data()};
     for (std::string& a : request.arguments) program_argv.push_back(a.data());

@@ -15,7 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
-struct ArrayDescriptor;
+#include "runtime/values/arrays.h"
+
 struct BasicString;
 
 // VARSEG and VARPTR of a variable's storage; error 5 when the storage is
@@ -57,3 +58,12 @@ private:
     void* bytes_;
     bool conventional_;
 };
+
+namespace basic {
+// An array whose elements the program takes the address of: they are made
+// in conventional memory.
+inline ArrayDescriptor* conventional_elements(ArrayDescriptor* a) {
+    a->flags |= ARRAY_CONVENTIONAL;
+    return a;
+}
+}  // namespace basic

@@ -127,8 +127,20 @@ void write_dos_descriptor(const BasicString* s) {
     d[3] = static_cast<uint8_t>(offset >> 8);
 }
 
+// Descriptors of freed strings, reused first: a procedure whose own string
+// has one (for VARPTR) takes and gives back one a call.
+std::vector<uint16_t>& freed_dos_descriptors = *new std::vector<uint16_t>;
+
 // Hands out a 4-byte descriptor from the top of the conventional data area.
 void take_dos_descriptor(BasicString* s, int32_t critical) {
+    if (!freed_dos_descriptors.empty()) {
+        uint16_t offset = freed_dos_descriptors.back();
+        freed_dos_descriptors.pop_back();
+        s->conventional_descriptor = area() + offset;
+        s->conventional_descriptor_offset = offset;
+        write_dos_descriptor(s);
+        return;
+    }
     if (conventional_descriptor_stack < 4) {
         raise_error(critical);
         return;
@@ -374,6 +386,10 @@ void string_free(BasicString* s) {
         lower_temporary_top();
     }
     if (is_pool_string(s)) remove_from_pool(s);
+    if (s->conventional_descriptor) {
+        freed_dos_descriptors.push_back(s->conventional_descriptor_offset);
+        s->conventional_descriptor = nullptr;
+    }
     release_descriptor(s);
 }
 
@@ -479,6 +495,7 @@ void string_store_reset(size_t main_pool_size, int32_t list_last) {
     conventional_string_pool.list_count = 0;
     reset_list(conventional_string_pool.list, conventional_string_pool.list_last);
     conventional_descriptor_stack = CONVENTIONAL_DATA_SIZE;
+    freed_dos_descriptors.clear();
 
     reset_list(string_temporary_list, string_temporary_last);
     string_temporary_top = 1;

@@ -28,6 +28,7 @@
 #include "runtime/core/clock.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/program.h"
+#include "runtime/core/startup_hooks.h"
 #include "runtime/screen/image.h"
 #include "runtime/window/keyboard.h"
 #include "runtime/window/timing.h"
@@ -156,8 +157,10 @@ void corpus_wait(uint32_t ms) {
     static char name[] = "corpus";
     static char* argv[] = {name, nullptr};
     runtime_startup(1, argv, entry.program);
-    // Files the program makes land in its own fresh folder.
+    // Files the program makes land in its own fresh folder, which is also
+    // the folder its drive letters stand for.
     if (chdir(folder.c_str()) != 0) _exit(3);
+    remember_program_folder();
     runtime_start_threads();
     std::thread typist(type_script, typing_script(entry.name));
     typist.detach();

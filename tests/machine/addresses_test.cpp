@@ -65,6 +65,20 @@ TEST_F(Addresses, StringBytesAndDescriptorAreTheString) {
     EXPECT_EQ(take_error(), 0);
 }
 
+TEST_F(Addresses, FreedStringsGiveTheirDescriptorsBack) {
+    // A SUB whose own string VARPTR names takes a descriptor each call:
+    // 20,000 calls would use up the data area if none came back.
+    const uint32_t top = conventional_descriptor_stack;
+    for (int call = 0; call < 20000; ++call) {
+        BasicString* own = string_new_conventional(0, 0);
+        string_assign(own, text_of("CALL"));
+        ASSERT_EQ(peek_bytes(0x50, string_descriptor_offset(own), 1), "\x04");
+        string_free(own);
+    }
+    EXPECT_GE(conventional_descriptor_stack + 4, top);
+    EXPECT_EQ(take_error(), 0);
+}
+
 TEST_F(Addresses, ArrayElementsPastSixtyFourKilobytes) {
     ArrayDescriptor* a = array_descriptor_new(1);
     a->flags = ARRAY_CONVENTIONAL;

@@ -50,12 +50,14 @@ TEST_F(MachineRest, TimerCounterRunsDown) {
 TEST_F(MachineRest, TronPrintsLineNumbersInBrackets) {
     static const uint32_t lines[][2] = {{3, 10}, {4, 20}, {9, 100}};
     set_cursor(1, 1, 0, 0, 0, 3);
+    trace_line(3);
+    EXPECT_EQ(row_text(write_image, 1)[0], ' ') << "nothing before TRON";
     trace_on(lines, 3);
-    for (uint32_t line : {3u, 3u, 4u, 5u, 9u, 3u}) statement_hook(line);
+    for (uint32_t line : {3u, 3u, 4u, 5u, 9u}) trace_line(line);
     trace_off();
-    statement_hook(4);
-    EXPECT_EQ(row_text(write_image, 1).substr(0, 20), "[10][20][5][100][10]");
-    EXPECT_EQ(row_text(write_image, 1)[20], ' ') << "nothing after TROFF";
+    trace_line(4);
+    EXPECT_EQ(row_text(write_image, 1).substr(0, 24), "[10][10][20][5][100]    ")
+        << "each start of a line; a line without a number by its place in the file";
 }
 
 TEST_F(MachineRest, IoctlOnFilesIsError5AndOnNothingError52) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "runtime/values/basic_string.h"
 
@@ -53,3 +54,6 @@ void network_close(int32_t) {}
 void network_close_all() {}
 int64_t network_length(int32_t) { return 0; }
 int32_t network_end_of_file(int32_t) { return 0; }
+
+// The printer's file, for OPEN "LPT1:": none here.
+std::string printer_file() { return std::string(); }

@@ -1,0 +1,29 @@
+' The printer: LPRINT with zones and PRINT USING, LPOS, WIDTH LPRINT and
+' OPEN "LPT1:", all into the file FERIX_PRINTER names, read back here.
+ENVIRON "FERIX_PRINTER=PAPER.TXT"
+LPRINT "ITEM", "PRICE"
+LPRINT USING "TEA ##.##"; 3.5
+p = LPOS(0)
+LPRINT "X";
+q = LPOS(0)
+LPRINT
+WIDTH LPRINT 8
+LPRINT "ABCDEFGHIJK"
+WIDTH "LPT1:", 80
+OPEN "LPT1:" FOR OUTPUT AS #1
+PRINT #1, "BY NUMBER"
+CLOSE #1
+OPEN "PAPER.TXT" FOR INPUT AS #1
+DO WHILE NOT EOF(1)
+    LINE INPUT #1, l$
+    PRINT "["; l$; "]"
+LOOP
+CLOSE #1
+PRINT p; q
+'> [ITEM          PRICE]
+'> [TEA  3.50]
+'> [X]
+'> [ABCDEFGH]
+'> [IJK]
+'> [BY NUMBER]
+'>  1  2
