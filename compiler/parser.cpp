@@ -484,11 +484,11 @@ struct Parser {
             ++p;
             return event_switch(at, "STRIG");
         }
-        if (k.kind == Tok::Name && k.text == "TIMER" && !k.suffix && ahead().kind == Tok::Keyword &&
-            (ahead().text == "ON" || ahead().text == "OFF" || ahead().text == "STOP")) {
+        if (k.kind == Tok::Name && (k.text == "TIMER" || k.text == "PLAY") && !k.suffix &&
+            ahead().kind == Tok::Keyword && (ahead().text == "ON" || ahead().text == "OFF" || ahead().text == "STOP")) {
             const Token at = k;
             ++p;
-            return event_switch(at, "TIMER");
+            return event_switch(at, at.text);
         }
         if (k.kind == Tok::Name) return name_statement();
         if (k.kind != Tok::Keyword) fail("expected a statement but found " + describe(k));
@@ -820,9 +820,10 @@ struct Parser {
             return s;
         }
         if (cur().kind == Tok::Name && !cur().suffix &&
-            (cur().text == "COM" || cur().text == "PLAY" || cur().text == "PEN" || cur().text == "UEVENT"))
+            (cur().text == "COM" || cur().text == "PEN" || cur().text == "UEVENT"))
             fail("ON " + cur().text + " (an event trap) is not supported yet");
-        if (cur().kind == Tok::Name && (cur().text == "TIMER" || cur().text == "KEY" || cur().text == "STRIG") &&
+        if (cur().kind == Tok::Name &&
+            (cur().text == "TIMER" || cur().text == "KEY" || cur().text == "PLAY" || cur().text == "STRIG") &&
             !cur().suffix) {
             auto s = make(Stmt::OnEvent, at);
             s->text = cur().text;
@@ -868,7 +869,7 @@ struct Parser {
             return write_screen(at);
         if (at_file_statement()) return file_statement();
         // Statements that this translator does not carry yet.
-        static const std::set<std::string> NOT_YET = {"GET", "PUT", "SOUND", "PLAY", "DEF_SEG"};
+        static const std::set<std::string> NOT_YET = {"GET", "PUT", "DEF_SEG"};
         if (StmtP g = graphics_statement(at)) return g;
         const bool assigned = ahead().kind == Tok::Op && ahead().text == "=";
         if (!at.suffix && !assigned && at.text == "LPRINT") {

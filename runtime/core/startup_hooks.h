@@ -36,5 +36,9 @@ void environment_startup();         // step 7
 void printer_housekeeping();        // printer step of the housekeeping pass
 void printer_send_pending();        // at the exit: what the printer has not had yet
 
+// Sound (runtime/sound).
+void sound_end_of_program();        // a console program's END: background music plays out
+void sound_shutdown();              // the exit: the audio device closes
+
 // Machine emulation (runtime/machine).
 void machine_startup();             // step 10
