@@ -49,7 +49,7 @@ void put32(std::string& out, uint32_t v) {
 }
 void put_run(std::string& out, const void* bytes, size_t count) {
     put32(out, uint32_t(count));
-    out.append(static_cast<const char*>(bytes), count);
+    if (count) out.append(static_cast<const char*>(bytes), count);
 }
 
 // ---- Reading, each step refusing to go past the end.

@@ -97,7 +97,9 @@ const Case CASES[] = {
     {"CIRCLE (1, 1), 5, 1, 2, 3, 4, 5\n", "t.bas:1:31: error: too many arguments to CIRCLE\n"},
     {"VIEW (0, 0)-(1)\n", "t.bas:1:15: error: expected ',' but found ')'\n"},
     {"WINDOW (0, 0)\n", "t.bas:1:14: error: expected '-' but found end of line\n"},
-    {"PAINT (1, 1), \"ab\"\n", "t.bas:1:15: error: PAINT with a tile pattern is not supported\n"},
+    {"CALL ABSOLUTE(1)\n", "t.bas:1:1: error: CALL ABSOLUTE is not supported: it runs x86 machine code, and this "
+                          "runtime has no machine-code interpreter (CALL INTERRUPT gives the BIOS, DOS and mouse "
+                          "services)\n"},
     {"DRAW 5\n", "t.bas:1:6: error: type mismatch: INTEGER where a STRING is needed\n"},
     {"PUT (1, 1), a, NOR\n", "t.bas:1:16: error: expected PSET, PRESET, AND, OR or XOR but found 'NOR'\n"},
     {"GET (1, 1)-(2, 2), 5\n", "t.bas:1:20: error: expected an array but found number 5\n"},
@@ -105,8 +107,8 @@ const Case CASES[] = {
     {"DIM a$(5)\nGET (0, 0)-(1, 1), a$\n", "t.bas:2:20: error: GET needs a numeric array\n"},
     {"DIM a(5)\nPALETTE USING a\n", "t.bas:2:15: error: PALETTE USING needs an INTEGER or LONG array\n"},
     {"x = POINT(1, 2, 3)\n", "t.bas:1:5: error: wrong number of arguments to POINT\n"},
-    {"x = PMAP(10, 0)\n", "t.bas:1:5: error: the function PMAP is not supported yet\n"},
-    {"WIDTH \"LPT1:\", 80\n", "t.bas:1:7: error: WIDTH of a device is not supported yet\n"},
+    {"x = PMAP(10)\n", "t.bas:1:5: error: wrong number of arguments to PMAP\n"},
+    {"WIDTH \"COM1:\", 80\n", "t.bas:1:7: error: WIDTH of the device COM1: is not supported: only the screen and the printer\n"},
     {"WIDTH\n", "t.bas:1:1: error: WIDTH needs columns or rows\n"},
     {"WIDTH 40, 25, 1\n", "t.bas:1:1: error: too many arguments to WIDTH\n"},
     {"x = VARPTR$(a(1))\n", "t.bas:1:13: error: VARPTR$ needs a simple variable\n"},
@@ -124,7 +126,8 @@ const Case CASES[] = {
     {"SHELL \"ls\", LOUD\n", "t.bas:1:13: error: expected HIDE or NOWAIT after the SHELL command\n"},
     {"SHELL \"ls\", HIDE, HIDE\n", "t.bas:1:19: error: HIDE given twice to SHELL\n"},
     // Functions of the language not translated are refused, not taken for arrays.
-    {"PRINT VARPTR(x)\n", "t.bas:1:7: error: the function VARPTR is not supported yet\n"},
+    {"PRINT VARPTR(1)\n", "t.bas:1:14: error: VARPTR needs a variable\n"},
+    {"DIM r AS RegType\nCALL INTERRUPT(&H33, r)\n", "t.bas:2:1: error: CALL INTERRUPT needs an interrupt number and two register records\n"},
     {"WRITE 1,\n", "t.bas:1:9: error: expected expression but found end of line\n"},
     {"PRINT HEX$(\"a\")\n", "t.bas:1:12: error: type mismatch: a number is needed\n"},
     {"SUB s\nCLEAR\nEND SUB\n", "t.bas:2:1: error: CLEAR belongs in the module, not in a SUB, FUNCTION or DEF FN\n"},
