@@ -5,8 +5,9 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
-#include <cstdlib>
 #include <mutex>
+
+#include "platform/x11/x11_display.h"
 
 // One connection, opened at first use and kept: the lock keys are polled
 // about thirty times a second.
@@ -24,11 +25,11 @@ void platform_keyboard_state(PlatformKeyboardState* state) {
     std::lock_guard<std::mutex> guard(connection_lock);
     if (!connection_tried) {
         connection_tried = true;
-        const char* name = std::getenv("DISPLAY");
-        if (name && *name) connection = XOpenDisplay(nullptr);
+        connection = x11_open_display();
+        if (connection) x11_watch_connection(connection);
     }
     Display* d = connection;
-    if (!d) return;
+    if (!d || x11_display_has_failed()) return;
     unsigned int indicators = 0;
     if (XkbGetIndicatorState(d, XkbUseCoreKbd, &indicators) == Success) {
         // Indicator order of the standard keymap: Caps, Num, Scroll.

@@ -48,6 +48,13 @@ void set_running_program(const TranslatedProgram* program);
 // files when it does not stop within a few seconds.
 [[noreturn]] void exit_keeping_files(int32_t code);
 
+// The display failed: ends the process from a thread of its own with the
+// exit code of an orderly end, closing the files once the program thread
+// has stopped, within a bounded time whatever the program does; also when
+// the program handles window closes itself, since no window is left.
+// stuck: the calling thread never runs again.
+void end_after_display_failure(bool stuck);
+
 // The exit query: takes over window-close handling, returns and clears
 // the exit_request bits.
 int32_t exit_query();

@@ -20,6 +20,7 @@
 #include "runtime/screen/text.h"
 #include "runtime/values/basic_string.h"
 #include "runtime/window/key_table.h"
+#include "runtime/window/window.h"
 
 namespace {
 
@@ -435,7 +436,10 @@ void scan_code_buffer_startup() {
 void keyboard_startup() {
     // A console program has no display to ask: nothing is held or locked.
     PlatformKeyboardState state{};
-    if (!console_program.load()) platform_keyboard_state(&state);
+    if (!console_program.load()) {
+        window_listen_for_display_failure();
+        platform_keyboard_state(&state);
+    }
     keyboard_seed(state);
 }
 

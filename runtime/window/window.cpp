@@ -6,6 +6,7 @@
 #include <GL/glu.h>
 
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -67,15 +68,26 @@ MouseMessage mouse_ring[MOUSE_RING_SIZE];
 std::atomic<int32_t> mouse_write{0}, mouse_read{0};
 int32_t mouse_buttons = 0;
 
-// Set on the main thread once the window is gone: nothing may touch it.
-bool window_gone = false;
+// Set once the display failed (the window was destroyed from outside, the
+// connection broke, the server refused a request): the main thread stops
+// touching the window, and the program ends.
+std::atomic<bool> display_lost{false};
 
-// A window destroyed from outside, or a broken display connection, ends the
-// program as a close does.
-void window_lost() {
-    window_gone = true;
-    window_close_requested();
+void on_display_failure(bool stuck) {
+    display_lost = true;
+    end_after_display_failure(stuck);
 }
+
+// freeglut ends the process with exit() after its error function returns,
+// while the other threads run: this one never returns.
+[[noreturn]] void on_window_library_error(const char* format, va_list arguments) {
+    std::fputs("window: ", stderr);
+    std::vfprintf(stderr, format, arguments);
+    std::fputc('\n', stderr);
+    platform_window_library_failed();
+}
+
+void on_window_library_warning(const char*, va_list) {}
 
 void on_window_event(WindowEventKind kind) {
     switch (kind) {
@@ -84,7 +96,6 @@ void on_window_event(WindowEventKind kind) {
         case WindowEventKind::pause_up: key_up(KEY_PAUSE); break;
         case WindowEventKind::break_down: key_down(KEY_BREAK); break;
         case WindowEventKind::break_up: key_up(KEY_BREAK); break;
-        case WindowEventKind::lost: window_lost(); break;
         case WindowEventKind::exposed:
             // Nothing keeps the picture of a covered window: draw it again.
             forced_redraw = 1;
@@ -381,6 +392,8 @@ void register_callbacks() {
 
 void window_close_requested() { exit_request.fetch_or(1); }
 
+void window_listen_for_display_failure() { platform_on_display_failure(on_display_failure); }
+
 void set_window_title(const BasicString* title) {
     if (pending_error.load()) return;
     std::lock_guard<std::mutex> guard(title_lock);
@@ -422,6 +435,9 @@ bool read_mouse_message(MouseMessage* message) {
 int window_run(int argc, char** argv) {
     if (!platform_display_available()) exit_without_display(argc > 0 ? argv[0] : "ferix");
     if (WINDOW_RESIZABLE) auto_fit = 0;
+    platform_window_guard_faults();
+    glutInitErrorFunc(on_window_library_error);
+    glutInitWarningFunc(on_window_library_warning);
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH);
     glutInitWindowSize(INITIAL_WIDTH, INITIAL_HEIGHT);
@@ -440,8 +456,9 @@ int window_run(int argc, char** argv) {
 
     static const WindowEventSink sink{on_window_event};
     for (;;) {
+        if (display_lost.load()) break;
         platform_window_take_events(&sink);
-        if (window_gone) break;
+        if (display_lost.load()) break;
         glutMainLoopEvent();
         platform_window_wait(8);
     }

@@ -12,6 +12,10 @@ extern std::string window_title;
 // Reports the window manager's close request to the runtime.
 void window_close_requested();
 
+// From start-up on (before the first connection to the display): a
+// failure of the display ends the program.
+void window_listen_for_display_failure();
+
 // Sets the window's title (at once if the window exists).
 void set_window_title(const BasicString* title);
 

@@ -8,6 +8,8 @@
 //   inkey         polls INKEY$ and does nothing else
 //   sleep         SLEEP without a time, repeated
 //   end           END, which waits for a key
+//   busy          counts in a loop that never waits, showing the count
+//                 and writing it as "count N" every million statements
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -79,6 +81,18 @@ void main_module(void*) {
             statement_end(80);
         }
     if (mode == "end") end_program();
+    if (mode == "busy") {
+        print("BUSY", 1);
+        for (uint64_t n = 0;; ++n) {
+            if (n % 1000000 == 0) {
+                set_cursor(2, 1, 0, 0, 0, 3);
+                print(std::to_string(n / 1000000), 0);
+                std::printf("count %llu\n", static_cast<unsigned long long>(n / 1000000));
+                std::fflush(stdout);
+            }
+            statement_end(90);
+        }
+    }
     show_keys();
 }
 
