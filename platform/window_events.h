@@ -39,8 +39,21 @@ void platform_window_take_events(const WindowEventSink* sink);
 // answers).
 bool platform_display_available();
 
-// Waits until the display has events or timeout_ms passes.
+// Waits until the display has events, platform_window_wake is called, or
+// timeout_ms passes.
 void platform_window_wait(uint32_t timeout_ms);
+// Ends the current or next platform_window_wait early (from any thread).
+void platform_window_wake();
+
+// Whether platform_window_present_part works for the current window: the
+// back buffer then keeps its picture, and a part of it can be shown
+// without the rest. Otherwise the caller draws every picture whole and
+// swaps the buffers.
+bool platform_window_can_present_part();
+// Shows the rectangle (x, y from the window's top-left corner, width,
+// height) of the current window's back buffer; window_height is the
+// window's height.
+void platform_window_present_part(int x, int y, int width, int height, int window_height);
 
 // Tells the window manager that the window's size is fixed at w x h
 // (fixed = true) or free again.

@@ -7,10 +7,13 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/x11/x11_display.h"
 
@@ -119,12 +122,78 @@ bool platform_display_available() {
     return true;
 }
 
+namespace {
+
+// The wake: a pipe whose reading end the wait watches beside the display.
+std::atomic<int> wake_read_fd{-1}, wake_write_fd{-1};
+
+void make_wake_pipe() {
+    if (wake_read_fd.load() >= 0) return;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    wake_read_fd = fds[0];
+    wake_write_fd = fds[1];
+}
+
+void drain_wake_pipe(int fd) {
+    char bytes[64];
+    while (read(fd, bytes, sizeof bytes) > 0) {
+    }
+}
+
+}  // namespace
+
 void platform_window_wait(uint32_t timeout_ms) {
     Display* d = glXGetCurrentDisplay();
-    if (!d) return;
+    if (!d || x11_display_has_failed()) return;
+    make_wake_pipe();
     if (XPending(d)) return;
-    pollfd p{ConnectionNumber(d), POLLIN, 0};
-    poll(&p, 1, int(timeout_ms));
+    pollfd p[2] = {{ConnectionNumber(d), POLLIN, 0}, {wake_read_fd.load(), POLLIN, 0}};
+    int count = p[1].fd >= 0 ? 2 : 1;
+    poll(p, nfds_t(count), int(timeout_ms));
+    if (count == 2 && (p[1].revents & POLLIN)) drain_wake_pipe(p[1].fd);
+}
+
+void platform_window_wake() {
+    int fd = wake_write_fd.load();
+    if (fd < 0) return;
+    char byte = 1;
+    // A full pipe wakes the wait as well.
+    [[maybe_unused]] ssize_t n = write(fd, &byte, 1);
+}
+
+namespace {
+
+using CopySubBuffer = void (*)(Display*, GLXDrawable, int, int, int, int);
+
+// Looked up once per display: the extension names no function that a
+// later context could lack.
+CopySubBuffer copy_sub_buffer(Display* d) {
+    static Display* looked_up_for = nullptr;
+    static CopySubBuffer function = nullptr;
+    if (d != looked_up_for) {
+        looked_up_for = d;
+        const char* names = glXQueryExtensionsString(d, DefaultScreen(d));
+        bool offered = names && std::strstr(names, "GLX_MESA_copy_sub_buffer");
+        function = offered ? reinterpret_cast<CopySubBuffer>(
+                                 glXGetProcAddress(reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA")))
+                           : nullptr;
+    }
+    return function;
+}
+
+}  // namespace
+
+bool platform_window_can_present_part() {
+    Display* d = glXGetCurrentDisplay();
+    return d && !x11_display_has_failed() && copy_sub_buffer(d);
+}
+
+void platform_window_present_part(int x, int y, int width, int height, int window_height) {
+    Display* d = glXGetCurrentDisplay();
+    GLXDrawable w = glXGetCurrentDrawable();
+    if (!d || !w || x11_display_has_failed() || width <= 0 || height <= 0) return;
+    if (CopySubBuffer copy = copy_sub_buffer(d)) copy(d, w, x, window_height - y - height, width, height);
 }
 
 void platform_window_fix_size(int width, int height, bool fixed) {

@@ -18,6 +18,13 @@ int ferix_main(int argc, char** argv, const TranslatedProgram* program);
 // ending the process without waiting for a key. Never returns.
 [[noreturn]] int ferix_console_main(int argc, char** argv, const TranslatedProgram* program);
 
+// Options of the window, set before the entry (FERIX_SCALE and
+// FERIX_RESIZABLE in the environment override them): the picture at
+// scale × its size (1 to 8), and a window the user may resize, which
+// keeps the picture's aspect. Without them the window has the frame's
+// size, fixed.
+void set_window_options(int32_t scale, int32_t resizable);
+
 // Start-up steps 1 to 17 (everything before the threads).
 void runtime_startup(int argc, char** argv, const TranslatedProgram* program);
 

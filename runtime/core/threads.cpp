@@ -148,10 +148,12 @@ static void housekeeping_thread(void*) {
             continue;
         }
 
-        platform_sleep_ms(15);
+        // One sleep a pass: the port reports each retrace mark once, so
+        // the mark needs no time of its own (a second sleep would cost an
+        // idle program more than all else it does).
+        platform_sleep_ms(16);
         retrace_in_progress = 1;
         retrace_mark.fetch_add(1);
-        platform_sleep_ms(1);
 
         if (program_ended.load()) {
             frame_pause = 2;
