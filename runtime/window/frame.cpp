@@ -133,6 +133,22 @@ void publish() {
     window_frame_published();
 }
 
+// Brings a buffer up to the newest frame (of the same size): a recycled
+// buffer that holds a recent build needs only the rows changed since.
+void copy_newer_rows(FrameSlot& slot, const FrameSlot& newest) {
+    uint64_t held = slot.generation, latest = newest.generation;
+    RowBand band{0, newest.height};
+    if (held && held <= latest && latest - held < BAND_HISTORY) {
+        band = NO_ROWS;
+        for (uint64_t b = held + 1; b <= latest; ++b) band = joined(band, build_bands[b % BAND_HISTORY]);
+    }
+    band = {std::clamp(band.top, 0, newest.height), std::clamp(band.bottom, 0, newest.height)};
+    size_t row_bytes = size_t(newest.width) * 4;
+    if (band.top < band.bottom)
+        std::memcpy(slot.pixels + size_t(band.top) * newest.width, newest.pixels + size_t(band.top) * newest.width,
+                    size_t(band.bottom - band.top) * row_bytes);
+}
+
 // ---- reading the page ----
 
 // The program draws into the page while the builder reads it, with no lock:
@@ -220,7 +236,7 @@ bool build_text(const FrameSource& s) {
     FrameSlot& slot = take_slot(frame_width, frame_height);
     // Only changed cells are drawn over a copy of the last frame.
     if (valid && newest && frame_ring[newest].byte_size == slot.byte_size && frame_ring[newest].pixels)
-        std::memcpy(slot.pixels, frame_ring[newest].pixels, size_t(slot.byte_size));
+        copy_newer_rows(slot, frame_ring[newest]);
     else
         valid = false;
 
