@@ -993,7 +993,8 @@ void Emitter::print(const Stmt& s) {
         }
         Value v = value(*item.value);
         if (v.type == Type::String) code += "BasicString* item = " + v.code + "; start_print_item(item); print_string(item, 0); ";
-        else code += "print_number(" + v.code + "); ";
+        else if (is_numeric(v.type)) code += "print_number(" + v.code + "); ";
+        else fail(*item.value, "type mismatch: PRINT needs numbers and strings");
         // Each item in its own scope: several string items in one PRINT.
         if (v.type == Type::String) code = code.substr(0, code.size() - 0);
     }
