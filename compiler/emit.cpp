@@ -408,20 +408,21 @@ void Emitter::declare_array(Symbol* a, int dimensions, bool is_static) {
     a->dimensions = dimensions;
     std::string n = std::to_string(dimensions);
     // Elements the program takes the address of live in conventional memory.
-    const std::string placed =
-        varptr_arrays.count(a->name) ? "basic::conventional_elements(" : "(";
+    const bool conventional = varptr_arrays.count(a->name) != 0;
+    const std::string placed = conventional ? "basic::conventional_elements(" : "";
+    const std::string closed = conventional ? ")" : "";
     if (r->is_main || r->deffn) {
         a->is_module = true;
         globals << "ArrayDescriptor* " << a->cname << ";\n";
-        allocs << "    " << a->cname << " = " << placed << "array_descriptor_new(" << n << "));\n";
+        allocs << "    " << a->cname << " = " << placed << "array_descriptor_new(" << n << ")" << closed << ";\n";
         a->static_array = true;
     } else if (is_static || (r->proc && r->proc->is_static)) {
-        r->decls.push_back("static ArrayDescriptor* " + a->cname + " = " + placed + "array_descriptor_new(" + n + "));");
+        r->decls.push_back("static ArrayDescriptor* " + a->cname + " = " + placed + "array_descriptor_new(" + n + ")" + closed + ";");
         a->static_array = true;
     } else {
         std::string storage = "la_" + a->cname.substr(2);
         r->decls.push_back("basic::LocalArray<" + n + "> " + storage + ";");
-        r->decls.push_back("ArrayDescriptor* " + a->cname + " = " + placed + storage + ".get());");
+        r->decls.push_back("ArrayDescriptor* " + a->cname + " = " + placed + storage + ".get()" + closed + ";");
         r->cleanup.push_back("array_release(" + a->cname + ", " + strings_flag(a) + ");");
     }
 }
