@@ -74,12 +74,10 @@ static void termination_requested(int signal_number) {
 }
 
 void exit_keeping_files(int32_t code) {
-    if (on_program_thread || !housekeeping_started.load()) {
-        // The files are this thread's own.
-        flush_all_files();
-        platform_exit(code);
-    }
-    if (stop_program_from_outside()) flush_all_files();
+    // Every statement's output is in its file when the statement ends:
+    // the program thread is let finish the one it is in.
+    if (on_program_thread || !housekeeping_started.load()) platform_exit(code);
+    stop_program_from_outside();
     platform_exit(code);
 }
 
