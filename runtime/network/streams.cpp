@@ -68,6 +68,7 @@ void take(StreamBuffer* b, int32_t count) {
 }  // namespace
 
 void receive_pending(StreamBuffer* b) {
+    if (socket_of(b) == NO_SOCKET) return;  // the peer has gone: nothing more will come
     if (b->capacity == 0) {
         b->data = static_cast<uint8_t*>(std::malloc(FIRST_CAPACITY));
         if (!b->data) return raise_error(257);
