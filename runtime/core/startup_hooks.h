@@ -28,7 +28,6 @@ void console_input_startup();       // console programs: INPUT reads standard in
 
 // Files (runtime/files).
 void close_all_files();
-void flush_all_files();             // gathered output to the files, before a box or an exit
 void remember_program_folder();     // after step 6: the folder drive letters stand for
 
 // System services (runtime/system).
