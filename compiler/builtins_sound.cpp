@@ -6,6 +6,7 @@ namespace ferixc {
 namespace {
 
 const BuiltinFunction FUNCTIONS[] = {
+    {"PLAY", "", Result::Long, "", not_yet},
     {nullptr, nullptr, Result::Long, nullptr},
 };
 
