@@ -251,7 +251,8 @@ bool Emitter::constant_number(const Expr& e, long double& out) {
     }
     case Expr::Name: {
         if (e.parens) return false;
-        if (Symbol* c = const_symbol(e)) {
+        // The TYPEs are read before any routine: only the early CONSTs then.
+        if (Symbol* c = r ? const_symbol(e) : nullptr) {
             if (!c->has_number) return false;
             out = c->number;
             return true;
