@@ -178,9 +178,15 @@ TEST_F(Includes, IncludedStatementsReportTheLineOfTheirInclude) {
     write("main.bas", "PRINT 1\n\n'$INCLUDE: 'lib.bi'\nPRINT 2\n");
     const Result r = translate_file("main.bas");
     ASSERT_TRUE(r.ok) << r.report;
-    EXPECT_NE(r.cpp.find("basic::statement(3, [&] { { BasicString* item = basic::literal(\"included\")"),
-              std::string::npos);
-    EXPECT_NE(r.cpp.find("basic::statement(4, "), std::string::npos);
+    // The C++ line of each PRINT passes its line to the statement's end.
+    auto line_of = [&](const std::string& text) {
+        const size_t at = r.cpp.find(text);
+        if (at == std::string::npos) return std::string();
+        const size_t start = r.cpp.rfind('\n', at) + 1;
+        return r.cpp.substr(start, r.cpp.find('\n', at) - start);
+    };
+    EXPECT_NE(line_of("\"included\"").find("(3, "), std::string::npos) << line_of("\"included\"");
+    EXPECT_NE(line_of("int16_t(2)").find("(4, "), std::string::npos) << line_of("int16_t(2)");
 }
 
 // ---- Built-in functions.
