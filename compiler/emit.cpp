@@ -1364,6 +1364,9 @@ void Emitter::do_loop(const Stmt& s) {
         std::string c = truth(s.line2, *s.exprs[k]);
         out(std::string("if (") + (s.text2 == "UNTIL" ? "!" : "") + c + ") goto " + top + ";");
     } else {
+        // LOOP is a statement of its own: a loop with nothing else in it
+        // still meets the statement hook, so a stop or a Break ends it.
+        act(s.line2, "");
         out("goto " + top + ";");
     }
     r->body << end << ":;\n";
