@@ -1479,6 +1479,8 @@ struct Parser {
         ++p;
         for (;;) {
             while (cur().kind == Tok::Newline || is_op(":")) ++p;
+            // A numbered program numbers the lines of its TYPEs too.
+            if (cur().kind == Tok::Number && t[p - 1].kind == Tok::Newline) ++p;
             if (is_end_of("TYPE")) {
                 p += 2;
                 break;

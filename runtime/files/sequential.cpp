@@ -410,9 +410,16 @@ BasicString* input_file_chars(int32_t count, int32_t n) {
         }
     } else {
         // RANDOM and BINARY: the bytes at the position.
+        if (!file_record(index).can_read) {
+            raise_error(75);
+            return string_new(0, 1);
+        }
         scratch.resize(size_t(count));
-        get_bytes(n, -1, scratch.data(), count);
-        if (pending()) return string_new(0, 1);
+        const int64_t result = file_read(index, -1, scratch.data(), count);
+        if (result && result != FILE_END) {
+            raise_transfer_error(result);
+            return string_new(0, 1);
+        }
         if (file_bytes_read() < count) {
             raise_error(62);
             return string_new(0, 1);
