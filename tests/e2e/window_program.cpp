@@ -3,7 +3,8 @@
 //   keys          text screen; every key INKEY$ returns is shown and
 //                 written to standard output as "key N"
 //   frame FILE    SCREEN 12 picture, presented once; the frame the window
-//                 shows is written to FILE (PPM), then "dumped" on stdout
+//                 shows is written to FILE (PPM), then "dumped" on stdout;
+//                 then every move of the mouse as "mouse X Y" (page pixels)
 //   bands FILE [text]
 //                 a SCREEN 12 picture (or, with "text", a text screen)
 //                 shown; after a key, 60 random changes of a few rows,
@@ -28,6 +29,7 @@
 #include "runtime/screen/image.h"
 #include "runtime/screen/palette.h"
 #include "runtime/window/input.h"
+#include "runtime/window/window.h"
 #include "tests/e2e/program_kit.h"
 
 namespace {
@@ -58,7 +60,15 @@ void present_frame(const std::string& path) {
     bool ok = write_frame(path.c_str(), shown_frame(40));
     std::printf(ok ? "dumped\n" : "dump failed\n");
     std::fflush(stdout);
-    wait_for_ever(50);
+    for (int32_t x = -1, y = -1;;) {
+        if (mouse_x.load() != x || mouse_y.load() != y) {
+            x = mouse_x.load(), y = mouse_y.load();
+            std::printf("mouse %d %d\n", x, y);
+            std::fflush(stdout);
+        }
+        platform_sleep_ms(10);
+        statement_end(50);
+    }
 }
 
 uint32_t next_random(uint32_t* state) {
