@@ -10,6 +10,8 @@
 //   ferix_xtool blocks WINDOW S FILE.ppm      exit 0 when every S × S block of the
 //                                             window is of one colour; writes the
 //                                             picture of one pixel per block
+//   ferix_xtool above WINDOW OTHER            exit 0 when WINDOW is above OTHER in the
+//                                             stacking order of the screen's windows
 //   ferix_xtool size WINDOW                   "width height"
 //   ferix_xtool hints WINDOW                  "min W H max W H" of the size hints
 // WINDOW is an X window id, decimal or 0x hex.
@@ -197,6 +199,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     Window w = Window(std::strtoul(argv[2], nullptr, 0));
+    if (command == "above" && argc == 4) {
+        // The root's children come bottom first.
+        Window other = Window(std::strtoul(argv[3], nullptr, 0)), root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return 2;
+        int at = -1, other_at = -1;
+        for (unsigned i = 0; i < count; ++i) {
+            if (children[i] == w) at = int(i);
+            if (children[i] == other) other_at = int(i);
+        }
+        if (children) XFree(children);
+        std::printf("stacked at %d and %d of %u\n", at, other_at, count);
+        return at >= 0 && other_at >= 0 && at > other_at ? 0 : 1;
+    }
     if (command == "size" || command == "hints") {
         if (command == "size") {
             XWindowAttributes a;

@@ -91,6 +91,7 @@ void platform_window_take_events(const WindowEventSink* sink) {
     Window w = glXGetCurrentDrawable();
     if (!d || !w || x11_display_has_failed()) return;
     x11_watch_connection(d);
+    x11_set_program_window(w);
     if (window_destroyed(w)) {
         x11_display_failed(false);
         return;
