@@ -40,6 +40,19 @@ std::string command_line_of(int argc, char** argv) {
 static std::string program_path_override;
 void set_program_path(const char* path) { program_path_override = path ? path : ""; }
 
+std::string program_name() {
+    std::string path = program_path_override;
+    if (path.empty()) {
+        std::vector<char> buffer(65536);
+        if (platform_program_path(buffer.data(), buffer.size())) path = buffer.data();
+    }
+    size_t slash = path.find_last_of("/\\:");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    return name.empty() ? std::string("ferix") : name;
+}
+
 static void enter_program_folder() {
     static std::unique_ptr<char[]> path(new char[65536]);
     if (program_path_override.empty() || program_path_override.size() >= 65536)

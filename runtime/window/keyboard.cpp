@@ -283,6 +283,13 @@ void key_up(int32_t key_code) {
 
 uint64_t key_event_count() { return key_events.load(); }
 
+int32_t bios_keys_free() {
+    int32_t head = bios_word(BIOS_KEY_HEAD).load() & 0xFF, tail = bios_word(BIOS_KEY_TAIL).load() & 0xFF;
+    int32_t entries = BIOS_KEY_RING_LAST - BIOS_KEY_RING_FIRST + 2;  // bytes of the ring
+    int32_t used = ((tail - head) % entries + entries) % entries;
+    return 15 - used / 2;
+}
+
 void wait_for_key_event(uint64_t seen, uint32_t max_ms) {
     key_waiters.fetch_add(1);
     {

@@ -23,7 +23,9 @@
 #include "runtime/core/state.h"
 #include "runtime/values/basic_string.h"
 #include "runtime/window/frame.h"
+#include "runtime/window/icon.h"
 #include "runtime/window/keyboard.h"
+#include "runtime/window/paste.h"
 
 std::string window_title = "Untitled";
 std::atomic<int32_t> mouse_x{0}, mouse_y{0};
@@ -474,8 +476,25 @@ void on_key_up(unsigned char key, int, int) {
     int m = glutGetModifiers();
     window_character_key(key, false, m & GLUT_ACTIVE_CTRL, m & GLUT_ACTIVE_SHIFT);
 }
-void on_special(int key, int, int) { window_special_key(key, true); }
-void on_special_up(int key, int, int) { window_special_key(key, false); }
+// Shift+Insert pastes the clipboard; neither its press nor its release
+// reaches the program.
+bool insert_pasted = false;
+
+void on_special(int key, int, int) {
+    if (key == GLUT_KEY_INSERT && (glutGetModifiers() & GLUT_ACTIVE_SHIFT)) {
+        insert_pasted = true;
+        paste_clipboard();
+        return;
+    }
+    window_special_key(key, true);
+}
+void on_special_up(int key, int, int) {
+    if (key == GLUT_KEY_INSERT && insert_pasted) {
+        insert_pasted = false;
+        return;
+    }
+    window_special_key(key, false);
+}
 
 // Should the window manager destroy the window anyway, the program still
 // ends through the exit sequence.
@@ -580,6 +599,8 @@ namespace {
 
 // The loop waits for the display, a wake, or this long: a safety net only.
 constexpr uint32_t IDLE_WAKE_MS = 250;
+// While a paste is typed: how often the loop looks for room for its keys.
+constexpr uint32_t PASTE_STEP_MS = 10;
 
 // Whether the display callback has anything to do.
 bool redraw_due() {
@@ -611,6 +632,9 @@ int window_run(int argc, char** argv) {
         resize_asked_ms = clock_ms();
     }
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
+    static uint32_t icon[ICON_SIZE * ICON_SIZE];
+    icon_pixels(icon);
+    platform_window_set_identity(program_name().c_str(), icon, ICON_SIZE, ICON_SIZE);
     register_callbacks();
     platform_window_fix_size(INITIAL_WIDTH, INITIAL_HEIGHT, !resizable);
 
@@ -624,10 +648,12 @@ int window_run(int argc, char** argv) {
         apply_title();
         if (redraw_due()) glutPostRedisplay();
         glutMainLoopEvent();
+        // A paste goes on as the program takes its keys.
+        bool typing = type_pasted_keys();
         // Redraws still owed go on at once, unless the window waits for the
         // size it asked for (its answer is an event).
         bool owed = !waiting_for_reshape() && (forced_redraw > 0 || full_screen_request.load() >= 0);
-        platform_window_wait(owed ? 0 : IDLE_WAKE_MS);
+        platform_window_wait(owed ? 0 : typing ? PASTE_STEP_MS : IDLE_WAKE_MS);
     }
     for (;;) platform_sleep_ms(1000);  // the exit sequence ends the process
 }

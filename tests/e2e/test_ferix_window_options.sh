@@ -2,7 +2,8 @@
 # The window options of ferix: run --scale 2 opens a SCREEN 12 program's
 # window at 1280 × 960, every 2 × 2 block of it one pixel of the page as
 # run at 1:1; build --scale 2 --resizable keeps the options in the
-# program (a resizable window), and FERIX_SCALE overrides the scale.
+# program (a resizable window), and FERIX_SCALE overrides the scale. The
+# window's class is the .bas file's name.
 # label: window
 set -u
 BUILD=$(cd "$1" && pwd)
@@ -44,6 +45,8 @@ open_window "1280 960" "$BUILD/ferix" run --scale 2 "$here/window_scale.bas"
 xtool blocks 2 "$work/halved.ppm" || fail "the 2 × 2 blocks are not of one colour"
 cmp -s "$work/plain.ppm" "$work/halved.ppm" || fail "the blocks are not the page's pixels: $("$BUILD/ferix_xtool" compare "$WINDOW_ID" "$work/plain.ppm" 2)"
 [ "$(xtool hints)" = "min 1280 960 max 1280 960" ] || fail "scaled window not fixed: $(xtool hints)"
+class=$(xprop -id "$WINDOW_ID" WM_CLASS)
+[ "$class" = 'WM_CLASS(STRING) = "window_scale", "Window_scale"' ] || fail "class not the program's: $class"
 close_window
 
 "$BUILD/ferix" build --scale 2 --resizable "$here/window_scale.bas" -o "$work/card" >"$OUT" 2>&1 || fail "build: $(cat "$OUT")"

@@ -12,6 +12,8 @@
 //                 draws; then the frame shown last is written to FILE
 //                 (PPM) and "dumped" goes to stdout
 //   input         INPUT of a number, repeated
+//   line          LINE INPUT, repeated; each line is written as "line"
+//                 and its bytes in decimal
 //   inkey         polls INKEY$ and does nothing else
 //   sleep         SLEEP without a time, repeated
 //   end           END, which waits for a key
@@ -111,6 +113,20 @@ void present_bands(const std::string& argument) {
     wait_for_ever(150);
 }
 
+void repeat_line_input() {
+    for (uint32_t line = 160;; ++line) {
+        print("TEXT", 0);
+        print("? ", 0);
+        BasicString* text = string_new(0, 0);
+        line_input(text, 1);
+        std::printf("line");
+        for (int32_t i = 0; i < text->length; ++i) std::printf(" %d", text->chars[i]);
+        std::printf("\n");
+        std::fflush(stdout);
+        statement_end(line);
+    }
+}
+
 void repeat_input() {
     for (uint32_t line = 60;; ++line) {
         print("NUMBER", 0);
@@ -129,6 +145,7 @@ void main_module(void*) {
     auto [mode, argument] = command_words();
     if (mode == "frame") present_frame(argument);
     if (mode == "input") repeat_input();
+    if (mode == "line") repeat_line_input();
     if (mode == "bands") present_bands(argument);
     if (mode == "inkey")
         for (;;) {
