@@ -157,7 +157,7 @@ void assign_bytes(BasicString* variable, const std::string& text) {
     string_assign(variable, string_literal(text.data(), int32_t(text.size())));
 }
 
-std::string scratch;
+std::string& scratch = *new std::string;  // never destroyed: in use until the process ends
 
 }  // namespace
 

@@ -42,7 +42,7 @@ struct KeyDefinition {
 constexpr int SWALLOW_CAPACITY = 256;
 
 std::recursive_mutex key_lock;
-std::vector<int32_t> keys_down;
+std::vector<int32_t>& keys_down = *new std::vector<int32_t>;
 std::array<KeyHit, KEY_HIT_QUEUE_SIZE> key_hits;
 std::atomic<int32_t> hit_write{0}, hit_read{0};
 std::atomic<int32_t> last_hit{0};

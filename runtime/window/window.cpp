@@ -27,7 +27,7 @@
 #include "runtime/window/keyboard.h"
 #include "runtime/window/paste.h"
 
-std::string window_title = "Untitled";
+std::string& window_title = *new std::string("Untitled");
 std::atomic<int32_t> mouse_x{0}, mouse_y{0};
 
 namespace {
