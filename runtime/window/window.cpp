@@ -87,13 +87,14 @@ std::atomic<bool> display_lost{false};
 
 void on_display_failure(bool stuck) {
     display_lost = true;
+    std::fprintf(stderr, "%s: the window or its display is gone; the program ends\n", program_name().c_str());
     end_after_display_failure(stuck);
 }
 
 // freeglut ends the process with exit() after its error function returns,
 // while the other threads run: this one never returns.
 [[noreturn]] void on_window_library_error(const char* format, va_list arguments) {
-    std::fputs("window: ", stderr);
+    std::fprintf(stderr, "%s: ", program_name().c_str());
     std::vfprintf(stderr, format, arguments);
     std::fputc('\n', stderr);
     platform_window_library_failed();
