@@ -17,7 +17,9 @@ xvfb_start
 OUT="$work/out"
 trap 'xvfb_stop; rm -rf "$work"' EXIT
 
-# Starts the command, waits for its window and until it has the size $1.
+# Starts the command, waits for its window, until it has the size $1 and
+# until its picture stays the same for half a second (the program has
+# drawn it all).
 open_window() {
     local size=$1
     shift
@@ -26,7 +28,14 @@ open_window() {
     WINDOW_ID=$(wait_window Untitled 120) || fail "no window: $(cat "$OUT")"
     for _ in $(seq 100); do [ "$(xtool size)" = "$size" ] && break; sleep 0.05; done
     [ "$(xtool size)" = "$size" ] || fail "$*: window is $(xtool size), not $size"
-    sleep 0.5
+    xtool capture "$work/before.ppm"
+    for _ in $(seq 20); do
+        sleep 0.5
+        xtool capture "$work/now.ppm"
+        cmp -s "$work/before.ppm" "$work/now.ppm" && return 0
+        mv "$work/now.ppm" "$work/before.ppm"
+    done
+    fail "$*: the picture does not settle"
 }
 close_window() {  # a key ends the wait, another END's prompt
     xdotool windowfocus "$WINDOW_ID"
