@@ -2,8 +2,8 @@
 // compiler against the runtime's headers and static libraries, and runs it
 // or leaves the executable.
 //
-//   ferix run [--console] program.bas [arguments...]
-//   ferix build [--console] program.bas -o program
+//   ferix run [--console] [--scale N] [--resizable] program.bas [arguments...]
+//   ferix build [--console] [--scale N] [--resizable] program.bas -o program
 //
 // Builds are cached under $XDG_CACHE_HOME/ferix (or ~/.cache/ferix), keyed
 // by the source, the options and the runtime build, so a second run of an
@@ -59,8 +59,10 @@ constexpr const char* PROGRAM_SYMBOL = "BASIC_PROGRAM";
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: ferix run [--console] program.bas [arguments...]\n"
-                 "       ferix build [--console] program.bas -o program\n");
+                 "usage: ferix run [--console] [--scale N] [--resizable] program.bas [arguments...]\n"
+                 "       ferix build [--console] [--scale N] [--resizable] program.bas -o program\n"
+                 "  --scale N     the window shows the picture N times its size (1 to 8)\n"
+                 "  --resizable   the window may be resized; the picture keeps its aspect\n");
 }
 
 bool is_file(const std::string& path) {
@@ -223,11 +225,13 @@ std::string literal(const std::string& bytes) {
     return out + "\"";
 }
 
-std::string entry_source(bool console, const std::string& program_path) {
+// window_options: "scale, resizable" given to the built program, or empty.
+std::string entry_source(bool console, const std::string& program_path, const std::string& window_options) {
     std::string s = "#include \"runtime/core/program.h\"\n";
     s += "extern const TranslatedProgram " + std::string(PROGRAM_SYMBOL) + ";\n";
     s += "int main(int argc, char** argv) {\n";
     if (!program_path.empty()) s += "    set_program_path(" + literal(program_path) + ");\n";
+    if (!window_options.empty()) s += "    set_window_options(" + window_options + ");\n";
     s += std::string("    return ") + (console ? "ferix_console_main" : "ferix_main") + "(argc, argv, &" +
          PROGRAM_SYMBOL + ");\n}\n";
     return s;
@@ -235,6 +239,8 @@ std::string entry_source(bool console, const std::string& program_path) {
 
 struct Request {
     bool run = false, console = false;
+    int scale = 0;           // --scale N: the window at N times the picture
+    bool resizable = false;  // --resizable: the user may resize the window
     std::string source, output;        // output: build only
     std::vector<std::string> arguments;  // run only: for the program
 };
@@ -250,6 +256,17 @@ bool parse(int argc, char** argv, Request* r) {
             r->arguments.push_back(a);  // everything after the program is its own
         } else if (a == "--console") {
             r->console = true;
+        } else if (a == "--scale") {
+            char* end = nullptr;
+            long n = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
+            if (i + 1 >= argc || end == argv[i + 1] || *end || n < 1 || n > 8) {
+                std::fprintf(stderr, "ferix: --scale takes a whole number from 1 to 8\n");
+                return false;
+            }
+            r->scale = int(n);
+            ++i;
+        } else if (a == "--resizable") {
+            r->resizable = true;
         } else if (!r->run && a == "-o" && i + 1 < argc) {
             r->output = argv[++i];
         } else if (a.size() > 1 && a[0] == '-') {
@@ -276,7 +293,12 @@ int cached_build(const Request& r, const Toolchain& t, std::string* executable) 
     // A run makes the .bas file's folder current; a build keeps the rule
     // of the executable's own folder.
     std::string program_path = r.run ? absolute(r.source) : std::string();
-    std::string main_cpp = entry_source(r.console, program_path);
+    // A run passes the window options in the environment (one build
+    // serves every scale); a build keeps them.
+    std::string window_options;
+    if (!r.run && (r.scale || r.resizable))
+        window_options = std::to_string(r.scale ? r.scale : 1) + ", " + (r.resizable ? "1" : "0");
+    std::string main_cpp = entry_source(r.console, program_path, window_options);
 
     std::string root = cache_root();
     if (!make_folders(root)) {
@@ -377,6 +399,8 @@ int main(int argc, char** argv) {
     if (int code = cached_build(request, toolchain, &executable)) return code;
     if (!request.run) return copy_executable(executable, request.output);
 
+    if (request.scale) setenv("FERIX_SCALE", std::to_string(request.scale).c_str(), 1);
+    if (request.resizable) setenv("FERIX_RESIZABLE", "1", 1);
     std::vector<char*> program_argv{executable.data()};
     for (std::string& a : request.arguments) program_argv.push_back(a.data());
     program_argv.push_back(nullptr);

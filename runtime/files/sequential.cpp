@@ -163,8 +163,9 @@ void assign_bytes(BasicString* variable, const std::string& text) {
     string_assign(variable, string_literal(text.data(), int32_t(text.size())));
 }
 
-std::string scratch;
-std::string output;
+// Never destroyed: in use until the process ends.
+std::string& scratch = *new std::string;
+std::string& output = *new std::string;
 
 }  // namespace
 
