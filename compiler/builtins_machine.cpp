@@ -182,6 +182,7 @@ const BuiltinFunction FUNCTIONS[] = {
     {"SETMEM", "l", Result::Long, "set_memory"},
     {"STICK", "l", Result::Integer, "int16_t(stick(%0))"},
     {"STRIG", "l", Result::Integer, "int16_t(strig(%0))"},
+    {"PEN", "", Result::Long, "", not_yet},
     {nullptr, nullptr, Result::Long, nullptr},
 };
 
