@@ -60,23 +60,31 @@ void shell_statement(Emitter& e, const Stmt& s, const BuiltinStatement&) {
     }
 }
 
-// LPRINT [USING f$;] items: as PRINT #, to the printer.
+// LPRINT [USING f$;] items: as PRINT #, to the printer (TAB and SPC at
+// the end leave the line open).
 void lprint(Emitter& e, const Stmt& s, const BuiltinStatement&) {
     std::string code;
     const bool open_end = !s.items.empty() && !s.items.back().value;
-    if (s.text2 == "USING") {
-        code += e.using_items(s, *s.exprs[0]);
-        code += "const int32_t failed = pending_error.load(); if (failed) pending_error = 0; "
-                "printer_print(output, 0, 0, failed ? 0 : " +
-                std::string(open_end ? "0" : "1") +
-                "); if (failed) raise_error(failed); string_free(format); string_free(output);";
-        e.act(s.line, code);
-        return;
-    }
+    // The USING part: the items from `from` formatted and printed; a value
+    // that failed leaves the text so far, without a line end.
+    auto using_part = [&](size_t from, const Expr& format) {
+        return e.using_items(s, from, format) +
+               "const int32_t failed = pending_error.load(); if (failed) pending_error = 0; "
+               "printer_print(output, 0, 0, failed ? 0 : " +
+               std::string(open_end ? "0" : "1") +
+               "); if (failed) raise_error(failed); string_free(format); string_free(output);";
+    };
+    if (s.text2 == "USING") return e.act(s.line, using_part(0, *s.exprs[0]));
     for (size_t i = 0; i < s.items.size(); ++i) {
         const PrintItem& item = s.items[i];
+        if (item.format) return e.act(s.line, code + using_part(i + 1, *item.format));
         if (!item.value) {
             if (item.separator == ',') code += "printer_print(empty_string, 0, 1, 0); ";
+            continue;
+        }
+        if (const char* move = e.print_move(*item.value)) {
+            code += std::string(move[0] == 'T' ? "printer_tab(" : "printer_spaces(") +
+                    e.number_of(*item.value->args[0], Type::Long) + "); ";
             continue;
         }
         Value v = e.value(*item.value);

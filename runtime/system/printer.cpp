@@ -178,6 +178,27 @@ void printer_print(const BasicString* text, int32_t space, int32_t zone, int32_t
     emit(out);
 }
 
+void printer_tab(int32_t to) {
+    if (pending()) return;
+    // A column past the line's width counts from its start again.
+    int64_t target = to < 1 ? 1 : to;
+    if (printer_width != 255 && target > printer_width) target = (target - 1) % printer_width + 1;
+    std::string out;
+    if (column > target) {
+        out += "\r\n";
+        column = 1;
+    }
+    while (column < target) put_byte(out, ' ');
+    emit(out);
+}
+
+void printer_spaces(int32_t count) {
+    if (pending()) return;
+    std::string out;
+    for (int32_t i = 0; i < count; ++i) put_byte(out, ' ');
+    emit(out);
+}
+
 int32_t printer_position(int32_t) { return int32_t(column); }
 
 std::string printer_file() {

@@ -17,6 +17,10 @@ struct BasicString;
 // LPRINT pieces, as PRINT # has them: the text, then one blank (space),
 // the next zone of 14 (zone) and the line end (line).
 void printer_print(const BasicString* text, int32_t space, int32_t zone, int32_t line);
+// TAB(n) and SPC(n) in an LPRINT list: to column n (on the next line if
+// the head is past it), or n blanks.
+void printer_tab(int32_t column);
+void printer_spaces(int32_t count);
 // LPOS (n): the column the next byte goes to, from 1. Lines break after
 // the columns WIDTH LPRINT sets (80; 255 never).
 int32_t printer_position(int32_t n);

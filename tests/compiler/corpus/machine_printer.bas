@@ -1,4 +1,4 @@
-' The printer: LPRINT with zones and PRINT USING, LPOS, WIDTH LPRINT and
+' The printer: LPRINT with zones, TAB, SPC and PRINT USING, LPOS, WIDTH LPRINT and
 ' OPEN "LPT1:", all into the file FERIX_PRINTER names, read back here.
 ENVIRON "FERIX_PRINTER=PAPER.TXT"
 LPRINT "ITEM", "PRICE"
@@ -10,6 +10,9 @@ LPRINT
 WIDTH LPRINT 8
 LPRINT "ABCDEFGHIJK"
 WIDTH "LPT1:", 80
+LPRINT "A"; TAB(6); "B"; SPC(2); "C"
+LPRINT "LONG"; TAB(2); "D"
+LPRINT "COST"; USING "##.#"; 2.5
 OPEN "LPT1:" FOR OUTPUT AS #1
 PRINT #1, "BY NUMBER"
 CLOSE #1
@@ -25,5 +28,9 @@ PRINT p; q
 '> [X]
 '> [ABCDEFGH]
 '> [IJK]
+'> [A    B  C]
+'> [LONG]
+'> [ D]
+'> [COST 2.5]
 '> [BY NUMBER]
 '>  1  2
