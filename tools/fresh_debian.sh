@@ -38,7 +38,7 @@ command -v debootstrap >/dev/null || { echo "fresh_debian.sh: needs debootstrap 
 
 # The mirror apt already uses here, else Debian's own.
 mirror=$(grep -hoE '^(URIs:|deb) +https?://[^ ]+/debian/?( |$)' /etc/apt/sources.list /etc/apt/sources.list.d/* 2>/dev/null |
-         awk '{print $2}' | head -1)
+         awk '{print $2}' | head -1 || true)
 mirror=${mirror:-http://deb.debian.org/debian}
 
 mounted=()
