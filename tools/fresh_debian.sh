@@ -35,6 +35,7 @@ commit=$(git -C "$repository" rev-parse "${2:-HEAD}")
 
 [ "$(id -u)" -eq 0 ] || { echo "fresh_debian.sh: run as root (chroot and mounts need it)" >&2; exit 1; }
 command -v debootstrap >/dev/null || { echo "fresh_debian.sh: needs debootstrap (apt-get install debootstrap)" >&2; exit 1; }
+command -v git >/dev/null || { echo "fresh_debian.sh: needs git (apt-get install git)" >&2; exit 1; }
 
 # The mirror apt already uses here, else Debian's own.
 mirror=$(grep -hoE '^(URIs:|deb) +https?://[^ ]+/debian/?( |$)' /etc/apt/sources.list /etc/apt/sources.list.d/* 2>/dev/null |

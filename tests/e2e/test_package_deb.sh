@@ -7,7 +7,10 @@ set -u
 BUILD=$1
 source "$(dirname "$0")/xvfb.sh"
 source "$(dirname "$0")/game.sh"
-command -v cpack >/dev/null && command -v dpkg-deb >/dev/null || { echo "skipped: no cpack or dpkg-deb"; exit 77; }
+need_command cpack cmake
+need_command dpkg-deb dpkg
+need_command dpkg-shlibdeps dpkg-dev
+need_command file file
 if grep -q '^FERIX_\(SANITIZE\|TSAN\):BOOL=ON' "$BUILD/CMakeCache.txt" 2>/dev/null; then
     echo "skipped: a package is made from a plain build"
     exit 77
