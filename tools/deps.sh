@@ -7,7 +7,7 @@
 #   tools/deps.sh list WHICH  prints the packages of play or test, one a line
 set -euo pipefail
 # Building the game and ferix, and ferix's own builds of BASIC programs.
-play=(cmake g++ make freeglut3-dev libglu1-mesa-dev libx11-dev)
+play=(cmake g++ make freeglut3-dev libglu1-mesa-dev libx11-dev libsdl2-dev)
 # The tests and the package on top: GoogleTest and Google Benchmark; Xvfb,
 # xdotool and xwininfo (x11-utils) for the window tests; faketime for the
 # game's time-out; ss (iproute2) to see the chat's port taken; python3 for
