@@ -1457,6 +1457,10 @@ void Emitter::declare_procedures() {
     }
 }
 
+// First in every routine: recursion past the program's stack is "Out of
+// stack space", not a crash.
+static const std::string ENTRY_CHECK = "    basic::procedure_entry();\n";
+
 void Emitter::finish_routine(std::ostringstream& into, const std::string& head, const std::string& tail) {
     std::string body = r->body.str();
     std::string cases;
@@ -1470,7 +1474,7 @@ void Emitter::finish_routine(std::ostringstream& into, const std::string& head, 
         for (int rp : r->return_points) block += indent + "case " + std::to_string(rp) + ": goto rp_" + std::to_string(rp) + ";\n";
         body = body.substr(0, line_start) + block + body.substr(line_end + 1);
     }
-    into << head;
+    into << head << ENTRY_CHECK;
     for (const auto& d : r->decls) into << "    " << d << '\n';
     into << body << tail;
 }
@@ -1501,7 +1505,7 @@ void Emitter::emit_deffn(const DefFn& f, std::ostringstream& prototypes, std::os
         prototypes << head << ";\n";
         if (!f.multi_line) {
             std::string value_code = t == Type::String ? string_of(*f.value) : number_of(*f.value, t);
-            fns << head << " {\n";
+            fns << head << " {\n" << ENTRY_CHECK;
             for (const auto& d : routine.decls) fns << "    " << d << '\n';
             fns << "    return " << value_code << ";\n}\n\n";
         } else {
@@ -1633,7 +1637,7 @@ std::string Emitter::run() {
     finish_routine(body_out, main_head, "    return 0;\n}\n\n");
     std::string main_text = body_out.str();
     // The entry switch goes after the declarations, before the first statement.
-    size_t first = main_head.size();
+    size_t first = main_head.size() + ENTRY_CHECK.size();
     for (const auto& d : main_routine.decls) first += 4 + d.size() + 1;
     main_text.insert(first, entry_switch);
     r = nullptr;
