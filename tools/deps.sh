@@ -3,18 +3,21 @@
 # says exactly which are missing when not run as root.
 #
 #   tools/deps.sh play        what ./tools/play needs (the game and ferix)
+#   tools/deps.sh package     that and what cpack needs for the Debian package
 #   tools/deps.sh [test]      what ./tools/check needs (everything)
-#   tools/deps.sh list WHICH  prints the packages of play or test, one a line
+#   tools/deps.sh list WHICH  prints the packages of play, package or test, one a line
 set -euo pipefail
 # Building the game and ferix, and ferix's own builds of BASIC programs.
 play=(cmake g++ make freeglut3-dev libglu1-mesa-dev libx11-dev libsdl2-dev)
+# The Debian package: file and dpkg-shlibdeps (dpkg-dev), with which CPack
+# works out its dependencies.
+package=("${play[@]}" file dpkg-dev)
 # The tests and the package on top: GoogleTest and Google Benchmark; Xvfb,
 # xdotool and xwininfo (x11-utils) for the window tests; faketime for the
 # game's time-out; ss (iproute2) to see the chat's port taken; python3 for
-# a stand-in X server and the check of this list; file and dpkg-shlibdeps
-# (dpkg-dev), which CPack needs to work out the package's dependencies.
-test=("${play[@]}" libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils faketime
-      iproute2 python3 file dpkg-dev)
+# a stand-in X server and the check of this list.
+test=("${package[@]}" libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils faketime
+      iproute2 python3)
 
 which=${1:-test}
 if [ "$which" = list ]; then
@@ -23,8 +26,9 @@ if [ "$which" = list ]; then
 fi
 case $which in
     play) packages=("${play[@]}") ;;
+    package) packages=("${package[@]}") ;;
     test) packages=("${test[@]}") ;;
-    *) echo "usage: tools/deps.sh [play|test] | tools/deps.sh list play|test" >&2; exit 2 ;;
+    *) echo "usage: tools/deps.sh [play|package|test] | tools/deps.sh list play|package|test" >&2; exit 2 ;;
 esac
 if [ -n "${list_only:-}" ]; then
     printf '%s\n' "${packages[@]}"

@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # Runs the README's two commands in a minimal Debian 12 (what a container
 # image holds), as a new user or contributor would meet them, and reports
-# the wall time of each. Needs root and debootstrap.
+# the wall time of each. Needs root and debootstrap. In order: the play
+# command; the README's packaging lines, then the package installed with
+# apt-get and its ferix building a program (and the package removed
+# again); the test command, N times in a row.
 #
 #   tools/fresh_debian.sh [options] [repository [commit]]
 #     --root DIR      where the minimal system lives (default /var/tmp/ferix-bookworm)
 #     --fresh         make the minimal system anew (else it is made once and reused)
-#     --check N       run the test command N times in a row (default 1; 0: play only)
+#     --check N       run the test command N times in a row (default 1; 0: none)
+#     --no-package    leave out the packaging lines
 #     --keep          keep the clone of the last run (the next run starts from a new clone)
+#
+# For a fresh look at the whole, as the acceptance asks:
+#   tools/fresh_debian.sh --fresh --check 2 /work/main main
 #
 # The repository (default: the one this script is in) is cloned at the
 # commit (default HEAD) into DIR/root/ferix, so only committed work counts.
@@ -19,13 +26,15 @@ root=/var/tmp/ferix-bookworm
 fresh=0
 checks=1
 keep=0
+package=1
 while [ $# -gt 0 ]; do
     case $1 in
         --root) root=$2; shift 2 ;;
         --fresh) fresh=1; shift ;;
         --check) checks=$2; shift 2 ;;
         --keep) keep=1; shift ;;
-        -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        --no-package) package=0; shift ;;
+        -h|--help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         -*) echo "fresh_debian.sh: unknown option $1" >&2; exit 2 ;;
         *) break ;;
     esac
@@ -97,6 +106,15 @@ echo "commit $commit, $(date -u +%FT%TZ)" | tee -a "$logs/times"
 # Without a display the game says so and ends: the play command has built
 # everything it builds.
 run_timed play ./tools/play
+if [ "$package" = 1 ]; then
+    # The README's lines, as written, after the play command alone.
+    run_timed package 'tools/deps.sh package && cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF &&
+        cmake --build build -j"$(nproc)" && (cd build && cpack -G DEB)'
+    run_timed install 'export DEBIAN_FRONTEND=noninteractive && apt-get install -y -qq ./build/feastmoor_*_amd64.deb &&
+        dpkg-query -W -f="\${Depends}\n" feastmoor && printf "PRINT \"installed\"; 6 * 7\n" >/tmp/hello.bas &&
+        ferix build --console /tmp/hello.bas -o /tmp/hello && [ "$(/tmp/hello)" = "installed 42 " ] &&
+        ferix --version && apt-get purge -y -qq feastmoor'
+fi
 for ((i = 1; i <= checks; i++)); do
     run_timed "check$i" ./tools/check
 done

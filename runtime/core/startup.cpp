@@ -39,6 +39,7 @@ std::string command_line_of(int argc, char** argv) {
 
 static std::string program_path_override;
 void set_program_path(const char* path) { program_path_override = path ? path : ""; }
+const std::string& program_path_given() { return program_path_override; }
 
 static void enter_program_folder() {
     static std::unique_ptr<char[]> path(new char[65536]);

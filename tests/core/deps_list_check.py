@@ -155,43 +155,57 @@ def deps_list():
     return set(result.stdout.split())
 
 
-def package_of(path):
-    candidates = [path, os.path.realpath(path)]
-    for p in list(candidates):
-        for a, b in (("/usr/bin/", "/bin/"), ("/usr/sbin/", "/sbin/")):
-            if p.startswith(a):
-                candidates.append(b + p[len(a):])
-            elif p.startswith(b):
-                candidates.append(a + p[len(b):])
-    for p in candidates:
-        r = subprocess.run(["dpkg-query", "-S", p], capture_output=True, text=True)
-        if r.returncode == 0:
-            for line in r.stdout.splitlines():
-                if not line.startswith("diversion"):
-                    return line.split(":")[0].split(",")[0].strip()
-    return None
+def installed_packages():
+    """Each installed package's priority and the packages it depends on."""
+    r = subprocess.run(["dpkg-query", "-W", "-f=${Package}\t${Priority}\t${Pre-Depends}, ${Depends}\n"],
+                       capture_output=True, text=True)
+    packages = {}
+    for line in r.stdout.splitlines():
+        name, priority, depends = (line.split("\t") + ["", ""])[:3]
+        needs = {item.strip().split(" ")[0].split(":")[0] for item in re.split(r"[,|]", depends)}
+        packages[name] = (priority, needs - {""})
+    return packages
 
 
-def with_dependencies(packages):
+def with_dependencies(packages, installed):
     """The packages and, among the installed ones, all they depend on."""
     seen, todo = set(), list(packages)
     while todo:
         package = todo.pop()
-        if package in seen:
-            continue
-        seen.add(package)
-        r = subprocess.run(["dpkg-query", "-W", "-f=${Pre-Depends}, ${Depends}", package],
-                           capture_output=True, text=True)
-        for item in re.split(r"[,|]", r.stdout):
-            name = item.strip().split(" ")[0].split(":")[0]
-            if name:
-                todo.append(name)
+        if package not in seen:
+            seen.add(package)
+            todo += installed.get(package, ("", set()))[1]
     return seen
 
 
-def priority_of(package):
-    r = subprocess.run(["dpkg-query", "-W", "-f=${Priority}", package], capture_output=True, text=True)
-    return r.stdout.strip()
+def packages_of(paths):
+    """The package that installed each path (or its /usr-merged twin), by path."""
+    candidates = {}
+    for path in paths:
+        forms = {path, os.path.realpath(path)}
+        for p in list(forms):
+            for a, b in (("/usr/bin/", "/bin/"), ("/usr/sbin/", "/sbin/")):
+                if p.startswith(a):
+                    forms.add(b + p[len(a):])
+                elif p.startswith(b):
+                    forms.add(a + p[len(b):])
+        candidates[path] = forms
+    every = sorted(set().union(*candidates.values())) if candidates else []
+    r = subprocess.run(["dpkg-query", "-S"] + every, capture_output=True, text=True)
+    owner = {}
+    for line in r.stdout.splitlines():
+        if line.startswith("diversion") or ": " not in line:
+            continue
+        package, path = line.split(": ", 1)
+        owner[path.strip()] = package.split(",")[0].split(":")[0].strip()
+    return {path: next((owner[f] for f in forms if f in owner), None) for path, forms in candidates.items()}
+
+
+def shell_kinds(words):
+    """What bash takes each word for: builtin, keyword, file or nothing."""
+    script = 'for w; do printf "%s\\t%s\\n" "$w" "$(type -t "$w")"; done'
+    r = subprocess.run(["bash", "-c", script, "_"] + words, capture_output=True, text=True)
+    return dict((line.split("\t") + [""])[:2] for line in r.stdout.splitlines())
 
 
 def main():
@@ -221,15 +235,13 @@ def main():
     for tool in BUILD_TOOLS:
         called.setdefault(tool, "the build (CMake, CPack, ferix)")
 
-    listed = with_dependencies(deps_list())
-    problems = []
-    for word, where in sorted(called.items()):
-        if not re.fullmatch(r"[A-Za-z0-9_.+/-]+", word) or word.startswith(("$", "-", ".")):
-            continue  # a variable, a path made at run time, a word the lexer split oddly
-        if word in functions:
-            continue
-        kind = subprocess.run(["bash", "-c", 'type -t "$1"', "_", word], capture_output=True, text=True).stdout.strip()
-        if kind in ("builtin", "keyword"):
+    installed = installed_packages()
+    listed = with_dependencies(deps_list(), installed)
+    words = [w for w in sorted(called) if re.fullmatch(r"[A-Za-z0-9_.+/-]+", w) and not w.startswith(("$", "-", "."))]
+    kinds = shell_kinds(words)
+    problems, paths = [], {}
+    for word in words:
+        if word in functions or kinds.get(word) in ("builtin", "keyword"):
             continue
         if "/" in word and not word.startswith("/"):
             continue  # a project script or a built program, by its path
@@ -238,14 +250,17 @@ def main():
             continue
         # Only the system's own folders: a pyenv or /usr/local program is no package.
         path = word if word.startswith("/") else shutil.which(word, path="/usr/sbin:/usr/bin:/sbin:/bin")
-        if not path:
-            problems.append(f"{where}: calls '{word}', which is not installed here, so its package is unknown")
-            continue
-        package = package_of(path)
+        if path:
+            paths[word] = path
+        else:
+            problems.append(f"{called[word]}: calls '{word}', which is not installed here, so its package is unknown")
+    owners = packages_of(list(paths.values()))
+    for word, path in paths.items():
+        package = owners[path]
         if package is None:
-            problems.append(f"{where}: calls '{word}' ({path}), which no Debian package provides")
-        elif package not in listed and priority_of(package) != "required":
-            problems.append(f"{where}: calls '{word}' from the Debian package {package}, "
+            problems.append(f"{called[word]}: calls '{word}' ({path}), which no Debian package provides")
+        elif package not in listed and installed.get(package, ("", set()))[0] != "required":
+            problems.append(f"{called[word]}: calls '{word}' from the Debian package {package}, "
                             "which tools/deps.sh does not list for the tests")
     for p in problems:
         print(p)
