@@ -15,9 +15,10 @@ package=("${play[@]}" file dpkg-dev)
 # The tests and the package on top: GoogleTest and Google Benchmark; Xvfb,
 # xdotool and xwininfo (x11-utils) for the window tests; faketime for the
 # game's time-out; ss (iproute2) to see the chat's port taken; python3 for
-# a stand-in X server and the check of this list.
+# a stand-in X server and the check of this list; time and bc for the
+# measuring scripts.
 test=("${package[@]}" libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils faketime
-      iproute2 python3)
+      iproute2 python3 time bc)
 
 which=${1:-test}
 if [ "$which" = list ]; then
