@@ -144,7 +144,6 @@ int64_t launch(std::string_view command, bool hidden, bool wait) {
 // it: -1 when the interpreter could not be started (the system refused the
 // process: too large an environment, no processes left).
 int64_t run_on_console(const std::string& text) {
-    flush_all_files();
     PlatformChild child = start_interpreter(text, false);
     return child ? wait_for_child(child) : -1;
 }
