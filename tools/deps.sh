@@ -16,9 +16,10 @@ package=("${play[@]}" file dpkg-dev)
 # xdotool and xwininfo (x11-utils) for the window tests; faketime for the
 # game's time-out; ss (iproute2) to see the chat's port taken; python3 for
 # a stand-in X server and the check of this list; time and bc for the
-# measuring scripts.
-test=("${package[@]}" libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils faketime
-      iproute2 python3 time bc)
+# measuring scripts; xwd (x11-apps) and xclip for the window's pictures and
+# paste.
+test=("${package[@]}" libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps xclip
+      faketime iproute2 python3 time bc)
 
 which=${1:-test}
 if [ "$which" = list ]; then

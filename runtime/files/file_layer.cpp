@@ -38,12 +38,13 @@ namespace {
 constexpr uint64_t BUFFER_SIZE = 65536;
 constexpr int32_t NUMBER_TABLE_LIMIT = 65536;  // numbers above go in a map
 
-std::vector<FileRecord> records;
-std::vector<int64_t> handles;
-std::vector<int32_t> released;
+// Never destroyed: the program thread may use them while the process ends.
+std::vector<FileRecord>& records = *new std::vector<FileRecord>;
+std::vector<int64_t>& handles = *new std::vector<int64_t>;
+std::vector<int32_t>& released = *new std::vector<int32_t>;
 uint64_t next_file_id = 0;
-std::vector<int32_t> number_table;
-std::map<int32_t, int32_t> high_numbers;
+std::vector<int32_t>& number_table = *new std::vector<int32_t>;
+std::map<int32_t, int32_t>& high_numbers = *new std::map<int32_t, int32_t>;
 int64_t bytes_read_last = 0;
 
 bool valid(int32_t index) {
