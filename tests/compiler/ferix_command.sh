@@ -202,17 +202,17 @@ BAS
 
     # INPUT$ in a console program takes bytes of standard input, waiting.
     printf 'a$ = INPUT$(2)\nPRINT a$; "|"; INPUT$(1)\n' >"$work/src/chars.bas"
-    out=$( (printf 'x'; sleep 1; printf 'yz') | timeout 120 "$ferix" run --console "$work/src/chars.bas" 2>&1; echo ".$?")
+    out=$( ( (printf 'x'; sleep 1; printf 'yz') | timeout 120 "$ferix" run --console "$work/src/chars.bas" 2>&1; echo ".$?") | without_note)
     check "console INPUT\$: a pipe" $'xy|z\n.0' "$out"
 
     # An included file edited since the last build: built again, not
     # taken from the cache (its name is matched whatever its case).
     printf "'\$INCLUDE: 'Words.BI'\nPRINT WORD\$\n" >"$work/src/inc.bas"
     printf 'CONST WORD$ = "first"\n' >"$work/src/words.bi"
-    out=$(timeout 120 "$ferix" run --console "$work/src/inc.bas" 2>&1)
+    out=$(timeout 120 "$ferix" run --console "$work/src/inc.bas" 2>&1 | without_note)
     check "include: output" "first" "$out"
     printf 'CONST WORD$ = "second"\n' >"$work/src/words.bi"
-    out=$(timeout 120 "$ferix" run --console "$work/src/inc.bas" 2>&1)
+    out=$(timeout 120 "$ferix" run --console "$work/src/inc.bas" 2>&1 | without_note)
     check "include edited: built again" "second" "$out"
 else
     echo "no ferixc in $build: the real translator was not tried"

@@ -54,6 +54,10 @@ def lift_substitutions(text):
     out, inner, i, single, double = [], [], 0, False, False
     while i < len(text):
         c = text[i]
+        if c == "\\" and not single:  # an escaped character: no quote, no substitution
+            out.append(text[i:i + 2])
+            i += 2
+            continue
         if c == "'" and not double:
             single = not single
         elif c == '"' and not single:
