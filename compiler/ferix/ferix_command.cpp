@@ -2,8 +2,8 @@
 // compiler against the runtime's headers and static libraries, and runs it
 // or leaves the executable.
 //
-//   ferix run [--console] program.bas [arguments...]
-//   ferix build [--console] program.bas -o program
+//   ferix run [--console] [--scale N] [--resizable] program.bas [arguments...]
+//   ferix build [--console] [--scale N] [--resizable] program.bas -o program
 //
 // Builds are cached under $XDG_CACHE_HOME/ferix (or ~/.cache/ferix), keyed
 // by the source, the options and the runtime build, so a second run of an
@@ -59,8 +59,10 @@ constexpr const char* PROGRAM_SYMBOL = "BASIC_PROGRAM";
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: ferix run [--console] program.bas [arguments...]\n"
-                 "       ferix build [--console] program.bas -o program\n");
+                 "usage: ferix run [--console] [--scale N] [--resizable] program.bas [arguments...]\n"
+                 "       ferix build [--console] [--scale N] [--resizable] program.bas -o program\n"
+                 "  --scale N     the window shows the picture N times its size (1 to 8)\n"
+                 "  --resizable   the window may be resized; the picture keeps its aspect\n");
 }
 
 bool is_file(const std::string& path) {
@@ -223,11 +225,13 @@ std::string literal(const std::string& bytes) {
     return out + "\"";
 }
 
-std::string entry_source(bool console, const std::string& program_path) {
+// window_options: "scale, resizable" given to the built program, or empty.
+std::string entry_source(bool console, const std::string& program_path, const std::string& window_options) {
     std::string s = "#include \"runtime/core/program.h\"\n";
     s += "extern const TranslatedProgram " + std::string(PROGRAM_SYMBOL) + ";\n";
     s += "int main(int argc, char** argv) {\n";
     if (!program_path.empty()) s += "    set_program_path(" + literal(program_path) + ");\n";
+    if (!window_options.empty()) s += "    set_window_options(" + window_options + ");\n";
     s += std::string("    return ") + (console ? "ferix_console_main" : "ferix_main") + "(argc, argv, &" +
          PROGRAM_SYMBOL + ");\n}\n";
     return s;
@@ -235,6 +239,8 @@ std::string entry_source(bool console, const std::string& program_path) {
 
 struct Request {
     bool run = false, console = false;
+    int scale = 0;           // --scale N: the window at N times the picture
+    bool resizable = false;  // --resizable: the user may resize the window
     std::string source, output;        // output: build only
     std::vector<std::string> arguments;  // run only: for the program
 };
@@ -250,6 +256,17 @@ bool parse(int argc, char** argv, Request* r) {
             r->arguments.push_back(a);  // everything after the program is its own
         } else if (a == "--console") {
             r->console = true;
+        } else if (a == "--scale") {
+            char* end = nullptr;
+            long n = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
+            if (i + 1 >= argc || end == argv[i + 1] || *end || n < 1 || n > 8) {
+                std::fprintf(stderr, "ferix: --scale takes a whole number from 1 to 8\n");
+                return false;
+            }
+            r->scale = int(n);
+            ++i;
+        } else if (a == "--resizable") {
+            r->resizable = true;
         } else if (!r->run && a == "-o" && i + 1 < argc) {
             r->output = argv[++i];
         } else if (a.size() > 1 && a[0] == '-') {
@@ -276,22 +293,14 @@ int cached_build(const Request& r, const Toolchain& t, std::string* executable) 
     // A run makes the .bas file's folder current; a build keeps the rule
     // of the executable's own folder.
     std::string program_path = r.run ? absolute(r.source) : std::string();
-    std::string main_cpp = entry_source(r.console, program_path);
+    // A run passes the window options in the environment (one build
+    // serves every scale); a build keeps them.
+    std::string window_options;
+    if (!r.run && (r.scale || r.resizable))
+        window_options = std::to_string(r.scale ? r.scale : 1) + ", " + (r.resizable ? "1" : "0");
+    std::string main_cpp = entry_source(r.console, program_path, window_options);
 
-    Hash key;
-    key.add("ferix build 1");
-    key.add(source_bytes);
-    key.add(main_cpp);
-    key.add(FERIX_CXX);
-    key.add(FERIX_BUILD_FLAGS);
-    key.add_file_identity(t.ferixc);
-    key.add_file_identity(t.runtime_library);
-    key.add_file_identity(t.platform_library);
-    key.add_file_identity(t.include + "/runtime/core/program.h");
-
-    std::string root = cache_root(), entry = root + "/" + key.hex();
-    *executable = entry + "/program";
-    if (is_executable(*executable)) return 0;
+    std::string root = cache_root();
     if (!make_folders(root)) {
         std::fprintf(stderr, "ferix: cannot make the cache folder %s: %s\n", root.c_str(), std::strerror(errno));
         return 1;
@@ -304,10 +313,35 @@ int cached_build(const Request& r, const Toolchain& t, std::string* executable) 
     const std::vector<std::string> made = {"program.cpp", "main.cpp", "program"};
     // A name that starts with "-" must not read as an option.
     std::string source = r.source[0] == '-' ? "./" + r.source : r.source;
+    // Translated first, every time (it takes milliseconds): the translation
+    // holds the files the program includes, whose changes a key made of
+    // the .bas file alone would miss.
     int code = run_tool({t.ferixc, source, "-o", work + "/program.cpp"});
+    std::string translation;
+    if (code == 0 && !read_file(work + "/program.cpp", &translation)) code = 1;
     if (code != 0) {  // its diagnostics are on stderr already
         remove_tree(work, made);
         return code;
+    }
+
+    Hash key;
+    key.add("ferix build 2");
+    key.add(source_bytes);
+    // Without its first line, which names the path the program was given by.
+    key.add(translation.substr(std::min(translation.size(), translation.find('\n'))));
+    key.add(main_cpp);
+    key.add(FERIX_CXX);
+    key.add(FERIX_BUILD_FLAGS);
+    key.add_file_identity(t.ferixc);
+    key.add_file_identity(t.runtime_library);
+    key.add_file_identity(t.platform_library);
+    key.add_file_identity(t.include + "/runtime/core/program.h");
+
+    std::string entry = root + "/" + key.hex();
+    *executable = entry + "/program";
+    if (is_executable(*executable)) {
+        remove_tree(work, made);
+        return 0;
     }
     if (!write_file(work + "/main.cpp", main_cpp)) {
         std::fprintf(stderr, "ferix: cannot write in %s\n", work.c_str());
@@ -365,6 +399,8 @@ int main(int argc, char** argv) {
     if (int code = cached_build(request, toolchain, &executable)) return code;
     if (!request.run) return copy_executable(executable, request.output);
 
+    if (request.scale) setenv("FERIX_SCALE", std::to_string(request.scale).c_str(), 1);
+    if (request.resizable) setenv("FERIX_RESIZABLE", "1", 1);
     std::vector<char*> program_argv{executable.data()};
     for (std::string& a : request.arguments) program_argv.push_back(a.data());
     program_argv.push_back(nullptr);

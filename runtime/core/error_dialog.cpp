@@ -78,7 +78,6 @@ void show_error_dialog() {
     char caption[48];
     std::snprintf(caption, sizeof caption, "%s%u", critical ? "Critical Error #" : "Unhandled Error #",
                   uint32_t(code));
-    flush_all_files();
     if (critical) {
         platform_message_box(text, caption, MessageBoxButtons::ok);
         platform_exit(0);
@@ -96,13 +95,11 @@ void unknown_opcode_error(uint8_t opcode) {
     char text[] = "Unknown Opcode (  )";
     text[16] = HEX[opcode >> 4];
     text[17] = HEX[opcode & 15];
-    flush_all_files();
     platform_message_box(text, "X86 Error", MessageBoxButtons::ok);
     platform_exit(86);
 }
 
 void error_handler_not_found() {
-    flush_all_files();
     platform_exit(99);
 }
 

@@ -40,7 +40,6 @@ void raise_error(int32_t code) {
             std::snprintf(caption, sizeof caption, "%s", e->caption);
         else
             std::snprintf(caption, sizeof caption, "Critical Error #%d", code - 500);
-        flush_all_files();
         platform_message_box(e->text, caption, MessageBoxButtons::ok);
         platform_exit(0);
     }
