@@ -207,6 +207,14 @@ namespace basic {
 template <class T>
 inline T* temporary_address(T&& value) { return &value; }
 
+// A number a procedure gets by reference may be a field of a packed
+// record, at any offset: the procedure reaches it through a type of
+// alignment 1.
+typedef int16_t unaligned_int16_t __attribute__((aligned(1)));
+typedef int32_t unaligned_int32_t __attribute__((aligned(1)));
+typedef float unaligned_float __attribute__((aligned(1)));
+typedef double unaligned_double __attribute__((aligned(1)));
+
 // A string expression passed by reference: a permanent copy for the call.
 struct StringCopy {
     BasicString* s;
@@ -364,6 +372,18 @@ inline void swap_strings(BasicString* a, BasicString* b) {
     string_assign(a, b);
     string_assign(b, t);
     string_free(t);
+}
+
+// SWAP of two numbers or records, by their bytes: a field of a TYPE
+// record may sit at any offset, where no number may be read in place.
+inline void swap_bytes(void* a, void* b, size_t size) {
+    unsigned char t[256];
+    for (size_t done = 0; done < size; done += sizeof t) {
+        const size_t n = size - done < sizeof t ? size - done : sizeof t;
+        std::memcpy(t, static_cast<unsigned char*>(a) + done, n);
+        std::memmove(static_cast<unsigned char*>(a) + done, static_cast<unsigned char*>(b) + done, n);
+        std::memcpy(static_cast<unsigned char*>(b) + done, t, n);
+    }
 }
 
 }  // namespace basic
