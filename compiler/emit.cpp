@@ -1720,7 +1720,7 @@ std::string Emitter::signature(const Procedure& p, const std::string& name) {
         else if (t == Type::Record) params += record_type(d.record) + "* " + pn;
         else if (t == Type::String) params += "BasicString* " + pn;
         else if (d.by_value) params += std::string(c_type(t)) + " " + pn;
-        else params += std::string(c_type(t)) + "* " + pn;
+        else params += "basic::unaligned_" + std::string(c_type(t)) + "* " + pn;  // a record's field, perhaps
     }
     return ret + " " + name + "(" + params + ")";
 }

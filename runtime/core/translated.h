@@ -248,6 +248,14 @@ namespace basic {
 template <class T>
 inline T* temporary_address(T&& value) { return &value; }
 
+// A number a procedure gets by reference may be a field of a packed
+// record, at any offset: the procedure reaches it through a type of
+// alignment 1.
+typedef int16_t unaligned_int16_t __attribute__((aligned(1)));
+typedef int32_t unaligned_int32_t __attribute__((aligned(1)));
+typedef float unaligned_float __attribute__((aligned(1)));
+typedef double unaligned_double __attribute__((aligned(1)));
+
 // A string expression passed by reference: a permanent copy for the call.
 struct StringCopy {
     BasicString* s;
