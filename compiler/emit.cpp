@@ -750,14 +750,18 @@ void Emitter::split_data(const std::string& raw) {
     for (;;) {
         while (i < raw.size() && blank(raw[i])) ++i;
         size_t start = i;
+        bool open_quote = false;
         if (i < raw.size() && raw[i] == '"') {
             size_t close = raw.find('"', i + 1);
-            i = close == std::string::npos ? raw.size() : close + 1;
+            open_quote = close == std::string::npos;
+            i = open_quote ? raw.size() : close + 1;
         }
         while (i < raw.size() && raw[i] != ',') ++i;
         size_t end = i;
         while (end > start && blank(raw[end - 1])) --end;
         items.append(raw, start, end - start);
+        // A quote left open ends with its line, not in the next DATA's items.
+        if (open_quote) items += '"';
         if (i >= raw.size()) break;
         items += ',';
         ++i;  // the comma
