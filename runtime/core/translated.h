@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "runtime/core/errors.h"
+#include "runtime/core/stack_guard.h"
 #include "runtime/core/state.h"
 #include "runtime/values/basic_string.h"
 #include "runtime/values/statement_tail.h"
@@ -66,6 +67,14 @@ inline bool statement_again(uint32_t line, int32_t mark) {
     return false;
 }
 
+// First in every SUB, FUNCTION, DEF FN and the module's body: recursion
+// that would run the program thread out of stack ends with "Out of stack
+// space" instead of a crash. The frame address is on the real stack even
+// where a sanitizer keeps locals elsewhere.
+inline void procedure_entry() {
+    if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < stack_limit) stack_exhausted();
+}
+
 inline BasicString* literal(const char* text) { return string_literal_z(text); }
 
 // BASIC truth values.
@@ -110,6 +119,47 @@ inline float to_single(double v) {
         return 0;
     }
     return static_cast<float>(v);
+}
+
+// ---- SINGLE and DOUBLE arithmetic is carried out in extended precision
+// (a 64-bit mantissa, as the floating-point unit is set up) and rounded
+// once, when the value is stored, passed, or used in its own type: a
+// value beyond the type's range is error 6 (Overflow) there.
+using ext = long double;
+inline float to_single(long double v) {
+    float f = static_cast<float>(v);
+    if (std::isinf(f)) [[unlikely]] {
+        raise_error(6);
+        return 0;
+    }
+    return f;
+}
+inline double to_double(long double v) {
+    double d = static_cast<double>(v);
+    if (std::isinf(d)) [[unlikely]] {
+        raise_error(6);
+        return 0;
+    }
+    return d;
+}
+inline int16_t to_i16(long double v) { return to_integer<int16_t>(v); }
+inline int32_t to_i32(long double v) { return to_integer<int32_t>(v); }
+// / and ^: division by zero is error 11; a power without a real value
+// (a negative number to a fraction) is error 5.
+inline long double divide_extended(long double a, long double b) {
+    if (b == 0) [[unlikely]] {
+        raise_error(11);
+        return 0;
+    }
+    return a / b;
+}
+inline long double power_extended(long double a, long double b) {
+    long double r = std::pow(a, b);
+    if (std::isnan(r) && !std::isnan(a) && !std::isnan(b)) [[unlikely]] {
+        raise_error(5);
+        return 0;
+    }
+    return r;
 }
 
 // ---- Integer arithmetic of INTEGER (16-bit) and LONG (32-bit) values.
