@@ -3,6 +3,7 @@
 
 #include "platform/message_box.h"
 #include "platform/process.h"
+#include "runtime/core/console.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/startup_hooks.h"
 #include "runtime/core/state.h"
@@ -41,6 +42,8 @@ void raise_error(int32_t code) {
         else
             std::snprintf(caption, sizeof caption, "Critical Error #%d", code - 500);
         flush_all_files();
+        // A console program reports the failure as one: exit code 1.
+        if (console_program.load()) console_critical_error(code, e->text);
         platform_message_box(e->text, caption, MessageBoxButtons::ok);
         platform_exit(0);
     }
