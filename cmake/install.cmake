@@ -10,7 +10,7 @@ install(TARGETS ferix_platform ferix_runtime EXPORT FerixTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 foreach(folder runtime platform)
   install(DIRECTORY ${folder}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ferix/${folder}
-          FILES_MATCHING PATTERN "*.h" PATTERN "posix" EXCLUDE PATTERN "x11" EXCLUDE)
+          FILES_MATCHING PATTERN "*.h" PATTERN "posix" EXCLUDE PATTERN "x11" EXCLUDE PATTERN "sdl" EXCLUDE)
 endforeach()
 install(EXPORT FerixTargets NAMESPACE Ferix:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Ferix)
 configure_package_config_file(packaging/FerixConfig.cmake.in ${PROJECT_BINARY_DIR}/FerixConfig.cmake
@@ -33,5 +33,5 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Translating programs against the installed runtime needs the compiler and
 # the windowing headers; playing the game does not.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "g++, freeglut3-dev, libglu1-mesa-dev, libx11-dev")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "g++, freeglut3-dev, libglu1-mesa-dev, libx11-dev, libsdl2-dev")
 include(CPack)

@@ -3,6 +3,8 @@
 // GOSUB pushes a return point and jumps. Locals are declared at the top of
 // the function, so no jump crosses an initialisation. Every statement is
 // wrapped by basic::statement or basic::condition with its source line.
+// The built-in functions and statements are rows of the tables in
+// builtins_*.cpp.
 #include "compiler/emit.h"
 
 #include <cmath>
@@ -12,50 +14,11 @@
 #include <set>
 #include <sstream>
 
+#include "compiler/builtins.h"
+#include "compiler/emitter.h"
 #include "compiler/names.h"
 
 namespace ferixc {
-
-namespace {
-
-struct CompileError {};
-
-constexpr int ARRAY_DIMENSIONS_MAX = 60;
-
-struct Value {
-    std::string code;
-    Type type = Type::None;
-    bool literal = false;  // a numeric constant written in the source
-    std::string lit;       // its decimal text, C++ syntax
-
-    Value() = default;
-    Value(std::string c, Type t, bool is_literal = false, std::string text = "")
-        : code(std::move(c)), type(t), literal(is_literal), lit(std::move(text)) {}
-    std::string record;  // Type::Record: the TYPE's name
-};
-
-struct Field {
-    std::string name;
-    Type type;
-    std::string record;
-    int fixed;
-};
-
-struct Routine {
-    Scope* scope = nullptr;
-    bool is_main = false;
-    const Procedure* proc = nullptr;
-    std::ostringstream body;
-    std::vector<std::string> decls;
-    std::vector<std::string> cleanup;
-    std::set<std::string> labels;
-    std::vector<int> return_points;
-    std::vector<std::string> exit_do, exit_for;
-    int depth = 1;
-    Symbol* result = nullptr;  // FUNCTION and DEF FN: its value
-    bool deffn = false;        // a DEF FN: new variables belong to the module
-    std::string result_name;   // DEF FN: FNname
-};
 
 std::string cpp_string(const std::string& bytes) {
     std::string out = "\"";
@@ -80,799 +43,603 @@ std::string label_name(const std::string& label) {
     return out;
 }
 
-class Emitter {
-public:
-    Emitter(Source& s, Program& p, const std::string& sym) : src(s), prog(p), symbol(sym) {}
-    std::string run();
-
-private:
-    Source& src;
-    Program& prog;
-    std::string symbol;
-    Scope module;
-    Routine* r = nullptr;
-    std::ostringstream globals, allocs, functions;
-    std::map<std::string, const Procedure*> procedures;
-    std::map<std::string, const DefFn*> deffns;
-    std::set<std::string> main_labels;
-    std::map<std::string, int> main_label_lines;
-    std::map<std::string, int> entries;  // main labels entered from outside
-    std::map<std::string, int> data_labels;
-    std::vector<std::string> data_items;
-    std::map<std::string, std::vector<Field>> records;
-    int next_return_point = 1;
-    int counter = 0;
-    int const_counter = 0;
-
-    [[noreturn]] void fail(int line, int column, const std::string& message) {
-        src.error(line, column, message);
-        throw CompileError{};
-    }
-    [[noreturn]] void fail(const Expr& e, const std::string& message) { fail(e.line, e.column, message); }
-
-    // ---- Output.
-    void out(const std::string& text) { r->body << std::string(size_t(r->depth) * 4, ' ') << text << '\n'; }
-    void act(int line, const std::string& code) {
-        out("basic::statement(" + std::to_string(line) + ", [&] { " + code + " });");
-    }
-    std::string test(int line, const std::string& code) {
-        return "basic::condition(" + std::to_string(line) + ", [&] { return " + code + "; })";
-    }
-    std::string fresh(const char* prefix) { return std::string(prefix) + std::to_string(++counter); }
-
-    // ---- Types and conversions.
-    static std::string literal_as(const Value& v, Type to) {
-        std::string t = v.lit;
-        bool integral = t.find_first_of(".eE") == std::string::npos;
-        switch (to) {
-        case Type::Single: return integral ? t + ".0f" : t + "f";
-        case Type::Double: return integral ? t + ".0" : t;
-        default: return "";
-        }
-    }
-    Value convert(const Value& v, Type to, const Expr& at) {
-        if (v.type == to) return v;
-        if (to == Type::String || v.type == Type::String || !is_numeric(to) || !is_numeric(v.type))
-            fail(at, std::string("type mismatch: ") + type_name(v.type) + " where " + type_name(to) + " is needed");
-        Value out;
-        out.type = to;
-        if (v.literal && (to == Type::Single || to == Type::Double) &&
-            (v.type == Type::Single || v.type == Type::Double || v.lit.size() < 16)) {
-            out.code = literal_as(v, to);
-            out.literal = true;
-            out.lit = v.lit;
-            return out;
-        }
-        if (v.literal && (v.type == Type::Integer || v.type == Type::Long) && to == Type::Long) {
-            out.code = "int32_t(" + v.lit + ")";
-            out.literal = true;
-            out.lit = v.lit;
-            return out;
-        }
-        switch (to) {
-        case Type::Integer: out.code = "basic::to_i16(" + v.code + ")"; break;
-        case Type::Long: out.code = "basic::to_i32(" + v.code + ")"; break;
-        case Type::Single:
-            out.code = v.type == Type::Double ? "basic::to_single(" + v.code + ")" : "float(" + v.code + ")";
-            break;
-        default: out.code = "double(" + v.code + ")"; break;
-        }
-        return out;
-    }
-    std::string as(const Expr& e, Type to) { return convert(value(e), to, e).code; }
-    std::string number_of(const Expr& e, Type to) {
-        Value v = value(e);
-        if (!is_numeric(v.type)) fail(e, std::string("type mismatch: ") + type_name(v.type) + " where a number is needed");
-        return convert(v, to, e).code;
-    }
-    std::string string_of(const Expr& e) {
-        Value v = value(e);
-        if (v.type != Type::String) fail(e, std::string("type mismatch: ") + type_name(v.type) + " where a STRING is needed");
-        return v.code;
-    }
-    // A condition is true when its value is not zero, compared in its own
-    // type: .4 is true and a DOUBLE of 3E9 tests without an overflow.
-    std::string truth(int line, const Expr& e) {
-        Value v = value(e);
-        if (!is_numeric(v.type)) fail(e, std::string("type mismatch: ") + type_name(v.type) + " where a number is needed");
-        return test(line, "(" + v.code + ") != 0");
-    }
-    Type numeric_type(const Expr& e) {
-        Value v = value(e);
-        if (!is_numeric(v.type)) fail(e, "type mismatch: a number is needed");
-        return v.type;
-    }
-
-    Value number_literal(const Expr& e) {
-        Value v;
-        v.literal = true;
-        const std::string& t = e.text;
-        if (t.size() > 1 && t[0] == '&') {
-            bool hex = t[1] == 'H' || t[1] == 'h';
-            uint64_t n = 0;
-            for (size_t i = 2; i < t.size(); ++i) {
-                n = n * (hex ? 16 : 8) + uint64_t(std::isdigit((unsigned char)t[i]) ? t[i] - '0' : (std::toupper(t[i]) - 'A' + 10));
-                if (n > 0xFFFFFFFFull) fail(e, "overflow: " + t + " does not fit in a LONG");
-            }
-            int64_t value;
-            if (n <= 0xFFFF && e.suffix != '&') {
-                value = int16_t(uint16_t(n));
-                v.type = Type::Integer;
-            } else {
-                value = int32_t(uint32_t(n));
-                v.type = Type::Long;
-            }
-            v.lit = std::to_string(value);
-        } else {
-            std::string d = t;
-            bool double_exponent = false;
-            for (auto& c : d) {
-                if (c == 'd' || c == 'D') {
-                    c = 'E';
-                    double_exponent = true;
-                }
-                if (c == 'e') c = 'E';
-            }
-            if (d[0] == '.') d = "0" + d;
-            if (!d.empty() && d.back() == '.') d += "0";
-            bool integral = d.find_first_of(".E") == std::string::npos;
-            long double n = std::strtold(d.c_str(), nullptr);
-            if (e.suffix == '#' || double_exponent) v.type = Type::Double;
-            else if (e.suffix == '!') v.type = Type::Single;
-            else if (e.suffix == '%') {
-                if (!integral || n > 32767) fail(e, "overflow: " + t + " is not an INTEGER");
-                v.type = Type::Integer;
-            } else if (e.suffix == '&') {
-                if (!integral || n > 2147483647.0L) fail(e, "overflow: " + t + " is not a LONG");
-                v.type = Type::Long;
-            } else if (integral && n <= 32767) v.type = Type::Integer;
-            else if (integral && n <= 2147483647.0L) v.type = Type::Long;
-            else {
-                size_t digits = 0;
-                for (char c : d) {
-                    if (c == 'E') break;
-                    if (std::isdigit((unsigned char)c)) ++digits;
-                }
-                v.type = digits > 7 || integral ? Type::Double : Type::Single;
-            }
-            if (!std::isfinite(double(n)) || n > 1.7976931348623157e308L) fail(e, "overflow: " + t);
-            if (v.type == Type::Single && n > 3.402823466e38L) fail(e, "overflow: " + t + " is not a SINGLE");
-            if (integral && (v.type == Type::Integer || v.type == Type::Long)) {
-                // strip leading zeros
-                size_t k = d.find_first_not_of('0');
-                d = k == std::string::npos ? "0" : d.substr(k);
-            }
-            v.lit = d;
-        }
-        if (v.type == Type::Integer) v.code = "int16_t(" + v.lit + ")";
-        else if (v.type == Type::Long) v.code = "int32_t(" + v.lit + ")";
-        else v.code = literal_as(v, v.type);
-        return v;
-    }
-
-    // ---- Names.
-    Type declared_type(const Declarator& d) {
-        if (d.type == Type::Record && !records.count(d.record)) fail(d.line, d.column, "type not defined: " + d.record);
-        if (d.type != Type::None) return d.type;
-        if (d.suffix) return type_of_suffix(d.suffix);
-        return d.implicit;
-    }
-    static Type name_type(const Expr& e) { return e.suffix ? type_of_suffix(e.suffix) : e.implicit; }
-
-    Symbol* lookup(const std::string& name, char suffix, Type implicit, bool array) {
-        Symbol* s = r->scope->find(name, suffix, implicit, array);
-        if (!s && r->scope != &module) {
-            s = module.find(name, suffix, implicit, array);
-            if (s && !s->shared && !r->deffn) s = nullptr;
-        }
-        return s;
-    }
-    // A variable of the current routine, made on first use.
-    int fixed_length_of(const Declarator& d) {
-        if (!d.fixed_length) return 0;
-        if (d.fixed_length->kind != Expr::Number) fail(d.line, d.column, "the length of a STRING * n must be a number");
-        long n = std::strtol(d.fixed_length->text.c_str(), nullptr, 10);
-        if (n < 1 || n > 32767) fail(d.line, d.column, "the length of a STRING * n must be 1 to 32767");
-        return int(n);
-    }
-    static std::string record_type(const std::string& name) { return "rec_" + mangle("", name, Type::None); }
-    std::string storage_type(const Symbol* s) const {
-        if (s->type == Type::Record) return record_type(s->record);
-        return c_type(s->type);
-    }
-
-    // A variable declared by DIM with AS a TYPE or STRING * n.
-    Symbol* declare_special(const Declarator& d, Type t, bool is_static) {
-        Symbol* s = r->scope->add(d.name, t, false, r->is_main, true);
-        s->record = d.record;
-        s->fixed = t == Type::String ? fixed_length_of(d) : 0;
-        std::string st = storage_type(s);
-        std::string alloc = s->fixed ? "static_cast<uint8_t*>(basic::zeroed_static(" + std::to_string(s->fixed) + "))"
-                                     : "static_cast<" + st + "*>(basic::zeroed_static(sizeof(" + st + ")))";
-        std::string ptr = s->fixed ? "uint8_t* " : st + "* ";
-        if (r->is_main) {
-            s->cname = mangle("v_", d.name, t);
-            globals << ptr << s->cname << ";\n";
-            allocs << "    " << s->cname << " = " << alloc << ";\n";
-        } else if (is_static || (r->proc && r->proc->is_static)) {
-            s->cname = mangle("st_", d.name, t) + "_" + std::to_string(++counter);
-            r->decls.push_back("static " + ptr + s->cname + " = " + alloc + ";");
-        } else {
-            s->cname = mangle("l_", d.name, t);
-            if (s->fixed) r->decls.push_back("uint8_t " + s->cname + "[" + std::to_string(s->fixed) + "] = {};");
-            else r->decls.push_back(st + " " + s->cname + "{};");
-            return s;
-        }
-        s->is_reference = !s->fixed;
-        return s;
-    }
-
-    Symbol* variable(const std::string& name, char suffix, Type implicit, bool array, int line, int column,
-                     bool declared = false, Type declared_as = Type::None) {
-        Type type = declared_as != Type::None ? declared_as : suffix ? type_of_suffix(suffix) : implicit;
-        if (!declared) {
-            if (Symbol* s = lookup(name, suffix, implicit, array)) return s;
-        } else if (Symbol* s = r->scope->find(name, suffix, type, array)) {
-            if (s->type == type) return s;
-        }
-        if (procedures.count(name) && !array && !(r->proc && r->proc->name == name))
-            fail(line, column, "'" + name + "' is a SUB or FUNCTION, not a variable");
-        if (r->deffn) {
-            // The variables of a DEF FN are the module's.
-            Routine* here = r;
-            Routine module_view;
-            module_view.scope = &module;
-            module_view.is_main = true;
-            r = &module_view;
-            Symbol* m = variable(name, suffix, implicit, array, line, column, declared, declared_as);
-            r = here;
-            return m;
-        }
-        Symbol* s = r->scope->add(name, type, array, r->is_main, declared && declared_as != Type::None);
-        if (array) {
-            s->cname = mangle("a_", name, type) + (r->is_main ? "" : "_" + std::to_string(++counter));
-            s->dimensions = -1;  // set by the caller: declare_array
-        } else if (r->is_main && place_conventional(s, name, type)) {
-        } else if (r->is_main) {
-            s->cname = mangle("v_", name, type);
-            globals << c_type(type) << (type == Type::String ? " " : "* ") << s->cname << ";\n";
-            if (type == Type::String) allocs << "    " << s->cname << " = string_new(0, 0);\n";
-            else allocs << "    " << s->cname << " = basic::static_variable<" << c_type(type) << ">();\n";
-        } else if (r->proc && r->proc->is_static) {
-            s->cname = mangle("l_", name, type);
-            if (type == Type::String) r->decls.push_back("static BasicString* " + s->cname + " = string_new(0, 0);");
-            else
-                r->decls.push_back(std::string("static ") + c_type(type) + "* " + s->cname +
-                                   " = basic::static_variable<" + c_type(type) + ">();");
-            s->is_reference = true;
-        } else {
-            s->cname = mangle("l_", name, type);
-            if (type == Type::String) {
-                r->decls.push_back("BasicString* " + s->cname + " = string_new(0, 0);");
-                r->cleanup.push_back("string_free(" + s->cname + ");");
-            } else {
-                r->decls.push_back(std::string(c_type(type)) + " " + s->cname + " = 0;");
-            }
-        }
-        (void)line;
-        return s;
-    }
-    // The lvalue (numbers) or the BasicString* (strings) of a scalar.
-    static std::string access(const Symbol* s) {
-        if (s->fixed) return "string_new_fixed(" + s->cname + ", " + std::to_string(s->fixed) + ", 1)";
-        if (s->type == Type::String) return s->cname;
-        if (s->is_module || s->is_reference) return "(*" + s->cname + ")";
-        return s->cname;
-    }
-
-    // ---- Arrays: descriptors, element access, DIM, REDIM, ERASE, bounds.
-    std::string element_size_code(const Symbol* a) const {
-        if (a->type == Type::String) return a->fixed ? std::to_string(a->fixed) : "8";
-        return "int32_t(sizeof(" + storage_type(a) + "))";
-    }
-    static std::string strings_flag(const Symbol* a) { return a->type == Type::String && !a->fixed ? "true" : "false"; }
-    // Gives a new array symbol its descriptor: module arrays and STATIC
-    // ones from variable storage, a procedure's own in its activation.
-    void declare_array(Symbol* a, int dimensions, bool is_static) {
-        a->dimensions = dimensions;
-        std::string n = std::to_string(dimensions);
-        if (r->is_main || r->deffn) {
-            a->is_module = true;
-            globals << "ArrayDescriptor* " << a->cname << ";\n";
-            allocs << "    " << a->cname << " = array_descriptor_new(" << n << ");\n";
-            a->static_array = true;
-        } else if (is_static || (r->proc && r->proc->is_static)) {
-            r->decls.push_back("static ArrayDescriptor* " + a->cname + " = array_descriptor_new(" + n + ");");
-            a->static_array = true;
-        } else {
-            std::string storage = "la_" + a->cname.substr(2);
-            r->decls.push_back("basic::LocalArray<" + n + "> " + storage + ";");
-            r->decls.push_back("ArrayDescriptor* " + a->cname + " = " + storage + ".get();");
-            r->cleanup.push_back("array_release(" + a->cname + ", " + strings_flag(a) + ");");
-        }
-    }
-    std::string array_ref(const Expr& e, Symbol* a) {
-        if (a->dimensions > 0 && int(e.args.size()) != a->dimensions)
-            fail(e, "wrong number of dimensions: " + e.text + " has " + std::to_string(a->dimensions));
-        if (e.args.size() > size_t(ARRAY_DIMENSIONS_MAX)) fail(e, "too many dimensions");
-        std::string index;
-        bool single = a->dimensions == 1 && !a->fixed;
-        for (size_t i = 0; i < e.args.size(); ++i) index += (i ? ", " : "") + number_of(*e.args[i], Type::Long);
-        if (!single) index = "{" + index + "}";
-        if (a->fixed)
-            return "string_new_fixed(basic::fixed_element(" + a->cname + ", " + index + ", " + std::to_string(a->fixed) + "), " +
-                   std::to_string(a->fixed) + ", 1)";
-        if (a->type == Type::String)
-            return single ? "string_array_element(" + a->cname + ", " + index + ")"
-                          : "basic::string_element(" + a->cname + ", " + index + ")";
-        return "basic::element<" + storage_type(a) + ">(" + a->cname + ", " + index + ")";
-    }
-    Symbol* array_symbol(const Expr& e) {
-        Symbol* a = lookup(e.text, e.suffix, e.implicit, true);
-        if (a) return a;
-        // An array used without DIM has the bounds 0 TO 10 in each
-        // dimension: the module's from the start, a procedure's from the
-        // start of each activation (or once, in a STATIC procedure).
-        if (e.args.empty() || e.args.size() > size_t(ARRAY_DIMENSIONS_MAX)) fail(e, "wrong number of dimensions: " + e.text);
-        a = variable(e.text, e.suffix, e.implicit, true, e.line, e.column);
-        declare_array(a, int(e.args.size()), false);
-        std::string bounds;
-        for (size_t i = 0; i < e.args.size(); ++i) bounds += i ? ", 0, 10" : "0, 10";
-        std::string code = "basic::dimension(" + a->cname + ", {" + bounds + "}, " + element_size_code(a) + ", " +
-                           strings_flag(a) + ", ";
-        if (a->is_module) allocs << "    " << code << "ARRAY_STATIC);\n";
-        else r->decls.push_back(code + (a->static_array ? "ARRAY_ONCE" : "ARRAY_DIM") + ");");
-        return a;
-    }
-    // The array an ERASE, LBOUND or argument names, whatever its type letter.
-    Symbol* named_array(const std::string& base, char suffix, Type implicit) {
-        Symbol* a = lookup(base, suffix, implicit, true);
-        if (!a && !suffix)
-            for (Type t : {Type::Integer, Type::Long, Type::Single, Type::Double, Type::String, Type::Record})
-                if (!a) a = lookup(base, suffix_of_type(t), t, true);
-        return a;
-    }
-    // Functions of the language that this translator does not carry: a
-    // program that uses one is refused rather than read as an array or a
-    // variable of that name.
-    void refuse_reserved(const Expr& e) {
-        static const std::set<std::string> RESERVED = {
-            "VARPTR", "VARPTR$", "VARSEG", "SADD", "FRE", "FREEFILE", "EOF", "LOF", "LOC", "SEEK", "POINT", "PMAP",
-            "STICK", "STRIG", "PEN", "PLAY", "LPOS", "IOCTL$", "ERDEV", "ERDEV$", "TAB", "SPC", "SETMEM"};
-        std::string n = e.text + (e.suffix == '$' ? "$" : "");
-        if (RESERVED.count(n) && !is_builtin(e)) fail(e, "the function " + n + " is not supported yet");
-    }
-    void dim_array(const Stmt& s, const Declarator& d, Type t);
-    void erase(const Stmt& s);
-
-    // An assignable place: its code and type.
-    Value field(const Expr& e) {
-        Value base = place(*e.args[0]);
-        if (base.type != Type::Record) fail(e, "'" + e.text + "' is not a field: the value before '.' is not a record");
-        for (const auto& f : records[base.record]) {
-            if (f.name != e.text) continue;
-            if (e.suffix && type_of_suffix(e.suffix) != f.type) fail(e, "type mismatch: field " + f.name + " is " + type_name(f.type));
-            std::string member = "(" + base.code + ").f_" + mangle("", f.name, Type::None);
-            if (f.fixed) return {"string_new_fixed(" + member + ", " + std::to_string(f.fixed) + ", 1)", Type::String};
-            Value v{member, f.type};
-            v.record = f.record;
-            return v;
-        }
-        fail(e, "TYPE " + base.record + " has no field " + e.text);
-    }
-
-    Value place(const Expr& e) {
-        if (e.kind == Expr::Field) return field(e);
-        if (e.kind != Expr::Name) fail(e, "expected a variable");
-        if (r->result && !e.parens && e.text == r->result_name &&
-            (!e.suffix || type_of_suffix(e.suffix) == r->result->type))
-            return {access(r->result), r->result->type};
-        if (const_symbol(e)) fail(e, "'" + e.text + "' is a constant and cannot be assigned");
-        if (e.parens) {
-            if (is_builtin(e)) fail(e, "'" + e.text + std::string(e.suffix ? 1 : 0, e.suffix) + "' is a function and cannot be assigned");
-            Symbol* a = array_symbol(e);
-            Value v{array_ref(e, a), a->type};
-            v.record = a->record;
-            return v;
-        }
-        if (is_builtin(e)) fail(e, "'" + e.text + std::string(e.suffix ? 1 : 0, e.suffix) + "' is a function and cannot be assigned");
-        Symbol* s = variable(e.text, e.suffix, e.implicit, false, e.line, e.column);
-        Value v{access(s), s->type};
-        v.record = s->record;
-        return v;
-    }
-    // Numbers, CONST names, and signs and operators over them: bounds made
-    // of these give a static array.
-    bool constant_expression(const Expr& e) {
-        switch (e.kind) {
-        case Expr::Number: return true;
-        case Expr::Unary:
-        case Expr::Binary:
-            for (const auto& a : e.args)
-                if (!constant_expression(*a)) return false;
-            return true;
-        case Expr::Name: return !e.parens && const_symbol(e);
-        default: return false;
-        }
-    }
-    Symbol* const_symbol(const Expr& e) {
-        Symbol* s = lookup(e.text, e.suffix, e.implicit, false);
-        if (!s) {
-            // A constant is found by its name whatever the DEFtype.
-            for (Type t : {Type::Integer, Type::Long, Type::Single, Type::Double, Type::String}) {
-                if (e.suffix && type_of_suffix(e.suffix) != t) continue;
-                Symbol* c = lookup(e.text, suffix_of_type(t), t, false);
-                if (c && c->is_const) return c;
-            }
-        }
-        return s && s->is_const ? s : nullptr;
-    }
-
-    // ---- Expressions.
-    bool is_builtin(const Expr& e);
-    bool builtin(const Expr& e, Value& out);
-    Value call_function(const Expr& e, const Procedure& p);
-    std::string arguments(const Expr& at, const std::vector<Declarator>& params, const std::vector<ExprP>& args,
-                          const std::string& what);
-
-    // Each expression is worked out once: the type checks of the built-in
-    // functions look at their arguments before converting them, which would
-    // otherwise take time exponential in the nesting.
-    std::map<const Expr*, Value> values;
-    Value value(const Expr& e) {
-        auto it = values.find(&e);
-        if (it != values.end()) return it->second;
-        Value v = compute_value(e);
-        values[&e] = v;
-        return v;
-    }
-    Value compute_value(const Expr& e) {
-        switch (e.kind) {
-        case Expr::Number: return number_literal(e);
-        case Expr::Text: return {"basic::literal(" + cpp_string(e.text) + ")", Type::String};
-        case Expr::Unary: return unary(e);
-        case Expr::Binary: return binary(e);
-        case Expr::Field: return field(e);
-        case Expr::Name: break;
-        }
-        Value v;
-        if (Symbol* c = e.parens ? nullptr : const_symbol(e)) return {c->const_code, c->type};
-        if (builtin(e, v)) return v;
-        if (r->deffn && r->result && !e.parens && e.text == r->result_name) return {access(r->result), r->result->type};
-        if (e.text.compare(0, 2, "FN") == 0 && deffns.count(e.text)) {
-            const DefFn& f = *deffns[e.text];
-            return {"fn_" + mangle("", f.name, Type::None) + "(" + arguments(e, f.params, e.args, f.name) + ")",
-                    f.suffix ? type_of_suffix(f.suffix) : f.implicit};
-        }
-        auto p = procedures.find(e.text);
-        if (p != procedures.end() && !(r->result && !e.parens && e.text == r->result_name)) {
-            if (!p->second->is_function) fail(e, "'" + e.text + "' is a SUB and has no value");
-            return call_function(e, *p->second);
-        }
-        if (r->result && e.text == r->result_name && !e.parens) return {access(r->result), r->result->type};
-        refuse_reserved(e);
-        Value place_value = place(e);
-        return place_value;
-    }
-
-    Value unary(const Expr& e) {
-        Value a = value(*e.args[0]);
-        if (e.op == "-") {
-            if (!is_numeric(a.type)) fail(e, "type mismatch: '-' needs a number");
-            if (a.type == Type::Integer || a.type == Type::Long)
-                return {std::string("basic::negate<") + c_type(a.type) + ">(" + a.code + ")", a.type};
-            Value v{"(-" + a.code + ")", a.type, a.literal, a.literal ? "-" + a.lit : ""};
-            return v;
-        }
-        // NOT
-        if (!is_numeric(a.type)) fail(e, "type mismatch: NOT needs a number");
-        Type t = a.type == Type::Integer ? Type::Integer : Type::Long;
-        return {std::string(c_type(t)) + "(~" + convert(a, t, e).code + ")", t};
-    }
-
-    Value binary(const Expr& e) {
-        Value a = value(*e.args[0]);
-        Value b = value(*e.args[1]);
-        const std::string& op = e.op;
-        bool relation = op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=";
-        if (a.type == Type::String || b.type == Type::String) {
-            if (a.type != b.type) fail(e, "type mismatch: '" + op + "' between a STRING and a number");
-            if (op == "+") return {"string_concat(" + a.code + ", " + b.code + ")", Type::String};
-            static const std::map<std::string, std::string> COMPARE = {
-                {"=", "string_equal"}, {"<>", "string_not_equal"}, {"<", "string_less"},
-                {">", "string_greater"}, {"<=", "string_less_equal"}, {">=", "string_greater_equal"}};
-            auto f = COMPARE.find(op);
-            if (f == COMPARE.end()) fail(e, "type mismatch: '" + op + "' on strings");
-            return {"int16_t(" + f->second + "(" + a.code + ", " + b.code + "))", Type::Integer};
-        }
-        if (relation) {
-            Type t = wider(a.type, b.type);
-            std::string c = op == "=" ? "==" : op == "<>" ? "!=" : op;
-            return {"basic::truth16(" + convert(a, t, e).code + " " + c + " " + convert(b, t, e).code + ")",
-                    Type::Integer};
-        }
-        if (op == "AND" || op == "OR" || op == "XOR" || op == "EQV" || op == "IMP") {
-            Type t = a.type == Type::Integer && b.type == Type::Integer ? Type::Integer : Type::Long;
-            std::string x = convert(a, t, e).code, y = convert(b, t, e).code;
-            std::string ct = c_type(t);
-            if (op == "AND") return {ct + "(" + x + " & " + y + ")", t};
-            if (op == "OR") return {ct + "(" + x + " | " + y + ")", t};
-            if (op == "XOR") return {ct + "(" + x + " ^ " + y + ")", t};
-            if (op == "EQV") return {"basic::eqv<" + ct + ">(" + x + ", " + y + ")", t};
-            return {"basic::imp<" + ct + ">(" + x + ", " + y + ")", t};
-        }
-        if (op == "\\" || op == "MOD") {
-            Type t = a.type == Type::Integer && b.type == Type::Integer ? Type::Integer : Type::Long;
-            return {std::string(op == "MOD" ? "basic::modulo<" : "basic::int_divide<") + c_type(t) + ">(" +
-                        convert(a, t, e).code + ", " + convert(b, t, e).code + ")",
-                    t};
-        }
-        if (op == "/") {
-            Type t = a.type == Type::Double || b.type == Type::Double ? Type::Double : Type::Single;
-            return {std::string("basic::divide<") + c_type(t) + ">(" + convert(a, t, e).code + ", " +
-                        convert(b, t, e).code + ")",
-                    t};
-        }
-        if (op == "^") {
-            Type t = a.type == Type::Double || b.type == Type::Double ? Type::Double : Type::Single;
-            std::string pw = "basic::power(" + convert(a, Type::Double, e).code + ", " + convert(b, Type::Double, e).code + ")";
-            return {t == Type::Double ? pw : "basic::to_single(" + pw + ")", t};
-        }
-        Type t = wider(a.type, b.type);
-        std::string x = convert(a, t, e).code, y = convert(b, t, e).code;
-        if (t == Type::Integer || t == Type::Long) {
-            const char* f = op == "+" ? "basic::add<" : op == "-" ? "basic::subtract<" : "basic::multiply<";
-            return {std::string(f) + c_type(t) + ">(" + x + ", " + y + ")", t};
-        }
-        return {std::string("basic::finite<") + c_type(t) + ">(" + x + " " + op + " " + y + ")", t};
-    }
-
-    // ---- Statements.
-    void block(const Block& b) {
-        for (const auto& s : b) {
-            try {
-                statement(*s);
-            } catch (CompileError&) {
-            }
-        }
-    }
-    void statement(const Stmt& s);
-    void print(const Stmt& s);
-    std::string using_items(const Stmt& s, const Expr& format);
-    void assign(const Stmt& s);
-    std::string store(const Value& place, const std::string& code);
-    void if_statement(const Stmt& s);
-    void select(const Stmt& s);
-    void for_loop(const Stmt& s);
-    void do_loop(const Stmt& s);
-    void goto_label(const Stmt& s, const std::string& label);
-    void gosub(const Stmt& s, const std::string& label);
-    void return_statement(const Stmt& s);
-    void dim(const Stmt& s);
-    void call(const Stmt& s);
-    void builtin_statement(const Stmt& s);
-    // Graphics statements and functions, VARPTR$ and the variables it names.
-    bool graphics_statement(const Stmt& s);
-    bool graphics_function(const std::string& n, const Expr& e, Value& out);
-    std::string array_region(const Expr& e, const char* what, bool integers_only);
-    void collect_varptr_names();
-    bool place_conventional(Symbol* s, const std::string& name, Type type);
-    std::set<std::string> varptr_names;
-    std::set<const Symbol*> conventional_symbols;
-    void write_screen(const Stmt& s);
-    bool uses_clear = false;
-    std::string clear_function();
-    void input(const Stmt& s);
-    // Files.
-    std::string wide(const Expr& e);
-    bool file_function(const std::string& n, const Expr& e, Value& out);
-    bool file_statement(const Stmt& s);
-    void print_file(const Stmt& s);
-    void write_file(const Stmt& s);
-    void input_file(const Stmt& s);
-    void get_put(const Stmt& s);
-    int entry_of(int line, int column, const std::string& label);
-
-    void collect_labels(const Block& b, std::set<std::string>& labels, std::map<std::string, int>* lines) {
-        for (const auto& s : b) {
-            if (s->kind == Stmt::Label) {
-                if (!labels.insert(s->text).second) src.error(s->line, s->column, "duplicate label '" + s->text + "'");
-                if (lines) (*lines)[s->text] = s->line;
-            }
-            for (const auto& inner : s->blocks) collect_labels(inner, labels, lines);
-        }
-    }
-    void collect_data(const Block& b) {
-        for (const auto& s : b) {
-            if (s->kind == Stmt::Label) data_labels[s->text] = int(data_items.size());
-            if (s->kind == Stmt::Data) split_data(s->text);
-            for (const auto& inner : s->blocks) collect_data(inner);
-        }
-    }
-    void split_data(const std::string& raw) {
-        size_t i = 0;
-        for (;;) {
-            while (i < raw.size() && (raw[i] == ' ' || raw[i] == '\t')) ++i;
-            std::string item;
-            bool quoted = false;
-            if (i < raw.size() && raw[i] == '"') {
-                quoted = true;
-                size_t end = raw.find('"', i + 1);
-                item = raw.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1);
-                i = end == std::string::npos ? raw.size() : end + 1;
-                while (i < raw.size() && raw[i] != ',') ++i;
-            } else {
-                size_t end = raw.find(',', i);
-                item = raw.substr(i, end == std::string::npos ? std::string::npos : end - i);
-                while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.pop_back();
-                i = end == std::string::npos ? raw.size() : end;
-            }
-            // Appended piece by piece: "{" + a temporary trips a false
-            // -Wrestrict in g++ 12 at -O3.
-            std::string entry = "{";
-            entry += cpp_string(item);
-            entry += ", " + std::to_string(item.size()) + (quoted ? ", 1}" : ", 0}");
-            data_items.push_back(std::move(entry));
-            if (i >= raw.size()) break;
-            ++i;  // the comma
-        }
-    }
-
-    // Network functions and the SHELL forms (their block is below).
-    bool network_function(const std::string& n, const Expr& e, Value& out);
-    Value shell_function_call(const Expr& e);
-    void shell_statement(const Stmt& s);
-    void declare_procedures();
-    void emit_deffn(const DefFn& f, std::ostringstream& prototypes, std::ostringstream& fns);
-    void emit_procedure(const Procedure& p);
-    std::string signature(const Procedure& p, const std::string& name);
-    void finish_routine(std::ostringstream& into, const std::string& head, const std::string& tail);
-};
-
-// ---- Built-in functions.
-bool Emitter::is_builtin(const Expr& e) {
-    Value unused;
-    static const std::set<std::string> NAMES = {
-        "LEN", "LEFT$", "RIGHT$", "MID$", "INSTR", "UCASE$", "LCASE$", "LTRIM$", "RTRIM$", "SPACE$", "STRING$",
-        "CHR$", "ASC", "STR$", "VAL", "INKEY$", "TIMER", "CSRLIN", "POS", "INT", "FIX", "ABS", "SGN", "SQR",
-        "SIN", "COS", "TAN", "ATN", "EXP", "LOG", "RND", "CINT", "CLNG", "CSNG", "CDBL", "ERR", "ERL",
-        "READ_KEY_HIT", "COMMAND$", "LBOUND", "UBOUND", "PEEK", "DATE$", "TIME$", "ENVIRON$", "SHELL", "INP",
-        "OPENCLIENT", "OPENHOST", "OPENCONNECTION", "CONNECTIONADDRESS$",
-        "EOF", "LOF", "LOC", "SEEK", "FREEFILE",
-        "MKI$", "MKL$", "MKS$", "MKD$", "CVI", "CVL", "CVS", "CVD",
-        "POINT", "VARPTR$", "PMAP",
-        "MKSMBF$", "MKDMBF$", "CVSMBF", "CVDMBF", "HEX$", "OCT$"};
-    std::string n = e.text + (e.suffix == '$' ? "$" : "");
-    return NAMES.count(n) != 0;
+void Emitter::fail(int line, int column, const std::string& message) {
+    src.error(line, column, message);
+    throw CompileError{};
 }
 
+void Emitter::fail(const Expr& e, const std::string& message) { fail(e.line, e.column, message); }
+
+void Emitter::out(const std::string& text) { r->body << std::string(size_t(r->depth) * 4, ' ') << text << '\n'; }
+
+void Emitter::act(int line, const std::string& code) {
+    out("basic::statement(" + std::to_string(line) + ", [&] { " + code + " });");
+}
+
+std::string Emitter::test(int line, const std::string& code) {
+    return "basic::condition(" + std::to_string(line) + ", [&] { return " + code + "; })";
+}
+
+std::string Emitter::fresh(const char* prefix) { return std::string(prefix) + std::to_string(++counter); }
+
+// ---- Types and conversions.
+std::string Emitter::literal_as(const Value& v, Type to) {
+    std::string t = v.lit;
+    bool integral = t.find_first_of(".eE") == std::string::npos;
+    switch (to) {
+    case Type::Single: return integral ? t + ".0f" : t + "f";
+    case Type::Double: return integral ? t + ".0" : t;
+    default: return "";
+    }
+}
+
+Value Emitter::convert(const Value& v, Type to, const Expr& at) {
+    if (v.type == to) return v;
+    if (to == Type::String || v.type == Type::String || !is_numeric(to) || !is_numeric(v.type))
+        fail(at, std::string("type mismatch: ") + type_name(v.type) + " where " + type_name(to) + " is needed");
+    Value out;
+    out.type = to;
+    if (v.literal && (to == Type::Single || to == Type::Double) &&
+        (v.type == Type::Single || v.type == Type::Double || v.lit.size() < 16)) {
+        out.code = literal_as(v, to);
+        out.literal = true;
+        out.lit = v.lit;
+        return out;
+    }
+    if (v.literal && (v.type == Type::Integer || v.type == Type::Long) && to == Type::Long) {
+        out.code = "int32_t(" + v.lit + ")";
+        out.literal = true;
+        out.lit = v.lit;
+        return out;
+    }
+    switch (to) {
+    case Type::Integer: out.code = "basic::to_i16(" + v.code + ")"; break;
+    case Type::Long: out.code = "basic::to_i32(" + v.code + ")"; break;
+    case Type::Single:
+        out.code = v.type == Type::Double ? "basic::to_single(" + v.code + ")" : "float(" + v.code + ")";
+        break;
+    default: out.code = "double(" + v.code + ")"; break;
+    }
+    return out;
+}
+
+std::string Emitter::as(const Expr& e, Type to) { return convert(value(e), to, e).code; }
+
+std::string Emitter::number_of(const Expr& e, Type to) {
+    Value v = value(e);
+    if (!is_numeric(v.type)) fail(e, std::string("type mismatch: ") + type_name(v.type) + " where a number is needed");
+    return convert(v, to, e).code;
+}
+
+std::string Emitter::string_of(const Expr& e) {
+    Value v = value(e);
+    if (v.type != Type::String) fail(e, std::string("type mismatch: ") + type_name(v.type) + " where a STRING is needed");
+    return v.code;
+}
+
+// A condition is true when its value is not zero, compared in its own
+// type: .4 is true and a DOUBLE of 3E9 tests without an overflow.
+std::string Emitter::truth(int line, const Expr& e) {
+    Value v = value(e);
+    if (!is_numeric(v.type)) fail(e, std::string("type mismatch: ") + type_name(v.type) + " where a number is needed");
+    return test(line, "(" + v.code + ") != 0");
+}
+
+Type Emitter::numeric_type(const Expr& e) {
+    Value v = value(e);
+    if (!is_numeric(v.type)) fail(e, "type mismatch: a number is needed");
+    return v.type;
+}
+
+Value Emitter::number_literal(const Expr& e) {
+    Value v;
+    v.literal = true;
+    const std::string& t = e.text;
+    if (t.size() > 1 && t[0] == '&') {
+        bool hex = t[1] == 'H' || t[1] == 'h';
+        uint64_t n = 0;
+        for (size_t i = 2; i < t.size(); ++i) {
+            n = n * (hex ? 16 : 8) + uint64_t(std::isdigit((unsigned char)t[i]) ? t[i] - '0' : (std::toupper(t[i]) - 'A' + 10));
+            if (n > 0xFFFFFFFFull) fail(e, "overflow: " + t + " does not fit in a LONG");
+        }
+        int64_t value;
+        if (n <= 0xFFFF && e.suffix != '&') {
+            value = int16_t(uint16_t(n));
+            v.type = Type::Integer;
+        } else {
+            value = int32_t(uint32_t(n));
+            v.type = Type::Long;
+        }
+        v.lit = std::to_string(value);
+    } else {
+        std::string d = t;
+        bool double_exponent = false;
+        for (auto& c : d) {
+            if (c == 'd' || c == 'D') {
+                c = 'E';
+                double_exponent = true;
+            }
+            if (c == 'e') c = 'E';
+        }
+        if (d[0] == '.') d = "0" + d;
+        if (!d.empty() && d.back() == '.') d += "0";
+        bool integral = d.find_first_of(".E") == std::string::npos;
+        long double n = std::strtold(d.c_str(), nullptr);
+        if (e.suffix == '#' || double_exponent) v.type = Type::Double;
+        else if (e.suffix == '!') v.type = Type::Single;
+        else if (e.suffix == '%') {
+            if (!integral || n > 32767) fail(e, "overflow: " + t + " is not an INTEGER");
+            v.type = Type::Integer;
+        } else if (e.suffix == '&') {
+            if (!integral || n > 2147483647.0L) fail(e, "overflow: " + t + " is not a LONG");
+            v.type = Type::Long;
+        } else if (integral && n <= 32767) v.type = Type::Integer;
+        else if (integral && n <= 2147483647.0L) v.type = Type::Long;
+        else {
+            size_t digits = 0;
+            for (char c : d) {
+                if (c == 'E') break;
+                if (std::isdigit((unsigned char)c)) ++digits;
+            }
+            v.type = digits > 7 || integral ? Type::Double : Type::Single;
+        }
+        if (!std::isfinite(double(n)) || n > 1.7976931348623157e308L) fail(e, "overflow: " + t);
+        if (v.type == Type::Single && n > 3.402823466e38L) fail(e, "overflow: " + t + " is not a SINGLE");
+        if (integral && (v.type == Type::Integer || v.type == Type::Long)) {
+            // strip leading zeros
+            size_t k = d.find_first_not_of('0');
+            d = k == std::string::npos ? "0" : d.substr(k);
+        }
+        v.lit = d;
+    }
+    if (v.type == Type::Integer) v.code = "int16_t(" + v.lit + ")";
+    else if (v.type == Type::Long) v.code = "int32_t(" + v.lit + ")";
+    else v.code = literal_as(v, v.type);
+    return v;
+}
+
+// ---- Names.
+Type Emitter::declared_type(const Declarator& d) {
+    if (d.type == Type::Record && !records.count(d.record)) fail(d.line, d.column, "type not defined: " + d.record);
+    if (d.type != Type::None) return d.type;
+    if (d.suffix) return type_of_suffix(d.suffix);
+    return d.implicit;
+}
+
+Type Emitter::name_type(const Expr& e) { return e.suffix ? type_of_suffix(e.suffix) : e.implicit; }
+
+Symbol* Emitter::lookup(const std::string& name, char suffix, Type implicit, bool array) {
+    Symbol* s = r->scope->find(name, suffix, implicit, array);
+    if (!s && r->scope != &module) {
+        s = module.find(name, suffix, implicit, array);
+        if (s && !s->shared && !r->deffn) s = nullptr;
+    }
+    return s;
+}
+
+// The n of STRING * n, a number.
+int Emitter::fixed_length_of(const Declarator& d) {
+    if (!d.fixed_length) return 0;
+    if (d.fixed_length->kind != Expr::Number) fail(d.line, d.column, "the length of a STRING * n must be a number");
+    long n = std::strtol(d.fixed_length->text.c_str(), nullptr, 10);
+    if (n < 1 || n > 32767) fail(d.line, d.column, "the length of a STRING * n must be 1 to 32767");
+    return int(n);
+}
+
+std::string Emitter::record_type(const std::string& name) { return "rec_" + mangle("", name, Type::None); }
+
+std::string Emitter::storage_type(const Symbol* s) const {
+    if (s->type == Type::Record) return record_type(s->record);
+    return c_type(s->type);
+}
+
+// A variable declared by DIM with AS a TYPE or STRING * n.
+Symbol* Emitter::declare_special(const Declarator& d, Type t, bool is_static) {
+    Symbol* s = r->scope->add(d.name, t, false, r->is_main, true);
+    s->record = d.record;
+    s->fixed = t == Type::String ? fixed_length_of(d) : 0;
+    std::string st = storage_type(s);
+    std::string alloc = s->fixed ? "static_cast<uint8_t*>(basic::zeroed_static(" + std::to_string(s->fixed) + "))"
+                                 : "static_cast<" + st + "*>(basic::zeroed_static(sizeof(" + st + ")))";
+    std::string ptr = s->fixed ? "uint8_t* " : st + "* ";
+    if (r->is_main) {
+        s->cname = mangle("v_", d.name, t);
+        globals << ptr << s->cname << ";\n";
+        allocs << "    " << s->cname << " = " << alloc << ";\n";
+    } else if (is_static || (r->proc && r->proc->is_static)) {
+        s->cname = mangle("st_", d.name, t) + "_" + std::to_string(++counter);
+        r->decls.push_back("static " + ptr + s->cname + " = " + alloc + ";");
+    } else {
+        s->cname = mangle("l_", d.name, t);
+        if (s->fixed) r->decls.push_back("uint8_t " + s->cname + "[" + std::to_string(s->fixed) + "] = {};");
+        else r->decls.push_back(st + " " + s->cname + "{};");
+        return s;
+    }
+    s->is_reference = !s->fixed;
+    return s;
+}
+
+// A variable of the current routine, made on first use.
+Symbol* Emitter::variable(const std::string& name, char suffix, Type implicit, bool array, int line, int column,
+                          bool declared, Type declared_as) {
+    Type type = declared_as != Type::None ? declared_as : suffix ? type_of_suffix(suffix) : implicit;
+    if (!declared) {
+        if (Symbol* s = lookup(name, suffix, implicit, array)) return s;
+    } else if (Symbol* s = r->scope->find(name, suffix, type, array)) {
+        if (s->type == type) return s;
+    }
+    if (procedures.count(name) && !array && !(r->proc && r->proc->name == name))
+        fail(line, column, "'" + name + "' is a SUB or FUNCTION, not a variable");
+    if (r->deffn) {
+        // The variables of a DEF FN are the module's.
+        Routine* here = r;
+        Routine module_view;
+        module_view.scope = &module;
+        module_view.is_main = true;
+        r = &module_view;
+        Symbol* m = variable(name, suffix, implicit, array, line, column, declared, declared_as);
+        r = here;
+        return m;
+    }
+    Symbol* s = r->scope->add(name, type, array, r->is_main, declared && declared_as != Type::None);
+    if (array) {
+        s->cname = mangle("a_", name, type) + (r->is_main ? "" : "_" + std::to_string(++counter));
+        s->dimensions = -1;  // set by the caller: declare_array
+    } else if (r->is_main && place_conventional(s, name, type)) {
+    } else if (r->is_main) {
+        s->cname = mangle("v_", name, type);
+        globals << c_type(type) << (type == Type::String ? " " : "* ") << s->cname << ";\n";
+        if (type == Type::String) allocs << "    " << s->cname << " = string_new(0, 0);\n";
+        else allocs << "    " << s->cname << " = basic::static_variable<" << c_type(type) << ">();\n";
+    } else if (r->proc && r->proc->is_static) {
+        s->cname = mangle("l_", name, type);
+        if (type == Type::String) r->decls.push_back("static BasicString* " + s->cname + " = string_new(0, 0);");
+        else
+            r->decls.push_back(std::string("static ") + c_type(type) + "* " + s->cname +
+                               " = basic::static_variable<" + c_type(type) + ">();");
+        s->is_reference = true;
+    } else {
+        s->cname = mangle("l_", name, type);
+        if (type == Type::String) {
+            r->decls.push_back("BasicString* " + s->cname + " = string_new(0, 0);");
+            r->cleanup.push_back("string_free(" + s->cname + ");");
+        } else {
+            r->decls.push_back(std::string(c_type(type)) + " " + s->cname + " = 0;");
+        }
+    }
+    (void)line;
+    return s;
+}
+
+// The lvalue (numbers) or the BasicString* (strings) of a scalar.
+std::string Emitter::access(const Symbol* s) {
+    if (s->fixed) return "string_new_fixed(" + s->cname + ", " + std::to_string(s->fixed) + ", 1)";
+    if (s->type == Type::String) return s->cname;
+    if (s->is_module || s->is_reference) return "(*" + s->cname + ")";
+    return s->cname;
+}
+
+// ---- Arrays: descriptors, element access, DIM, REDIM, ERASE, bounds.
+std::string Emitter::element_size_code(const Symbol* a) const {
+    if (a->type == Type::String) return a->fixed ? std::to_string(a->fixed) : "8";
+    return "int32_t(sizeof(" + storage_type(a) + "))";
+}
+
+std::string Emitter::strings_flag(const Symbol* a) { return a->type == Type::String && !a->fixed ? "true" : "false"; }
+
+// Gives a new array symbol its descriptor: module arrays and STATIC
+// ones from variable storage, a procedure's own in its activation.
+void Emitter::declare_array(Symbol* a, int dimensions, bool is_static) {
+    a->dimensions = dimensions;
+    std::string n = std::to_string(dimensions);
+    if (r->is_main || r->deffn) {
+        a->is_module = true;
+        globals << "ArrayDescriptor* " << a->cname << ";\n";
+        allocs << "    " << a->cname << " = array_descriptor_new(" << n << ");\n";
+        a->static_array = true;
+    } else if (is_static || (r->proc && r->proc->is_static)) {
+        r->decls.push_back("static ArrayDescriptor* " + a->cname + " = array_descriptor_new(" + n + ");");
+        a->static_array = true;
+    } else {
+        std::string storage = "la_" + a->cname.substr(2);
+        r->decls.push_back("basic::LocalArray<" + n + "> " + storage + ";");
+        r->decls.push_back("ArrayDescriptor* " + a->cname + " = " + storage + ".get();");
+        r->cleanup.push_back("array_release(" + a->cname + ", " + strings_flag(a) + ");");
+    }
+}
+
+std::string Emitter::array_ref(const Expr& e, Symbol* a) {
+    if (a->dimensions > 0 && int(e.args.size()) != a->dimensions)
+        fail(e, "wrong number of dimensions: " + e.text + " has " + std::to_string(a->dimensions));
+    if (e.args.size() > size_t(ARRAY_DIMENSIONS_MAX)) fail(e, "too many dimensions");
+    std::string index;
+    bool single = a->dimensions == 1 && !a->fixed;
+    for (size_t i = 0; i < e.args.size(); ++i) index += (i ? ", " : "") + number_of(*e.args[i], Type::Long);
+    if (!single) index = "{" + index + "}";
+    if (a->fixed)
+        return "string_new_fixed(basic::fixed_element(" + a->cname + ", " + index + ", " + std::to_string(a->fixed) + "), " +
+               std::to_string(a->fixed) + ", 1)";
+    if (a->type == Type::String)
+        return single ? "string_array_element(" + a->cname + ", " + index + ")"
+                      : "basic::string_element(" + a->cname + ", " + index + ")";
+    return "basic::element<" + storage_type(a) + ">(" + a->cname + ", " + index + ")";
+}
+
+Symbol* Emitter::array_symbol(const Expr& e) {
+    Symbol* a = lookup(e.text, e.suffix, e.implicit, true);
+    if (a) return a;
+    // An array used without DIM has the bounds 0 TO 10 in each
+    // dimension: the module's from the start, a procedure's from the
+    // start of each activation (or once, in a STATIC procedure).
+    if (e.args.empty() || e.args.size() > size_t(ARRAY_DIMENSIONS_MAX)) fail(e, "wrong number of dimensions: " + e.text);
+    a = variable(e.text, e.suffix, e.implicit, true, e.line, e.column);
+    declare_array(a, int(e.args.size()), false);
+    std::string bounds;
+    for (size_t i = 0; i < e.args.size(); ++i) bounds += i ? ", 0, 10" : "0, 10";
+    std::string code = "basic::dimension(" + a->cname + ", {" + bounds + "}, " + element_size_code(a) + ", " +
+                       strings_flag(a) + ", ";
+    if (a->is_module) allocs << "    " << code << "ARRAY_STATIC);\n";
+    else r->decls.push_back(code + (a->static_array ? "ARRAY_ONCE" : "ARRAY_DIM") + ");");
+    return a;
+}
+
+// The array an ERASE, LBOUND or argument names, whatever its type letter.
+Symbol* Emitter::named_array(const std::string& base, char suffix, Type implicit) {
+    Symbol* a = lookup(base, suffix, implicit, true);
+    if (!a && !suffix)
+        for (Type t : {Type::Integer, Type::Long, Type::Single, Type::Double, Type::String, Type::Record})
+            if (!a) a = lookup(base, suffix_of_type(t), t, true);
+    return a;
+}
+
+// An assignable place: its code and type.
+Value Emitter::field(const Expr& e) {
+    Value base = place(*e.args[0]);
+    if (base.type != Type::Record) fail(e, "'" + e.text + "' is not a field: the value before '.' is not a record");
+    for (const auto& f : records[base.record]) {
+        if (f.name != e.text) continue;
+        if (e.suffix && type_of_suffix(e.suffix) != f.type) fail(e, "type mismatch: field " + f.name + " is " + type_name(f.type));
+        std::string member = "(" + base.code + ").f_" + mangle("", f.name, Type::None);
+        if (f.fixed) return {"string_new_fixed(" + member + ", " + std::to_string(f.fixed) + ", 1)", Type::String};
+        Value v{member, f.type};
+        v.record = f.record;
+        return v;
+    }
+    fail(e, "TYPE " + base.record + " has no field " + e.text);
+}
+
+Value Emitter::place(const Expr& e) {
+    if (e.kind == Expr::Field) return field(e);
+    if (e.kind != Expr::Name) fail(e, "expected a variable");
+    if (r->result && !e.parens && e.text == r->result_name &&
+        (!e.suffix || type_of_suffix(e.suffix) == r->result->type))
+        return {access(r->result), r->result->type};
+    if (const_symbol(e)) fail(e, "'" + e.text + "' is a constant and cannot be assigned");
+    if (e.parens) {
+        if (is_builtin(e)) fail(e, "'" + e.text + std::string(e.suffix ? 1 : 0, e.suffix) + "' is a function and cannot be assigned");
+        Symbol* a = array_symbol(e);
+        Value v{array_ref(e, a), a->type};
+        v.record = a->record;
+        return v;
+    }
+    if (is_builtin(e)) fail(e, "'" + e.text + std::string(e.suffix ? 1 : 0, e.suffix) + "' is a function and cannot be assigned");
+    Symbol* s = variable(e.text, e.suffix, e.implicit, false, e.line, e.column);
+    Value v{access(s), s->type};
+    v.record = s->record;
+    return v;
+}
+
+// Numbers, CONST names, and signs and operators over them: bounds made
+// of these give a static array.
+bool Emitter::constant_expression(const Expr& e) {
+    switch (e.kind) {
+    case Expr::Number: return true;
+    case Expr::Unary:
+    case Expr::Binary:
+        for (const auto& a : e.args)
+            if (!constant_expression(*a)) return false;
+        return true;
+    case Expr::Name: return !e.parens && const_symbol(e);
+    default: return false;
+    }
+}
+
+Symbol* Emitter::const_symbol(const Expr& e) {
+    Symbol* s = lookup(e.text, e.suffix, e.implicit, false);
+    if (!s) {
+        // A constant is found by its name whatever the DEFtype.
+        for (Type t : {Type::Integer, Type::Long, Type::Single, Type::Double, Type::String}) {
+            if (e.suffix && type_of_suffix(e.suffix) != t) continue;
+            Symbol* c = lookup(e.text, suffix_of_type(t), t, false);
+            if (c && c->is_const) return c;
+        }
+    }
+    return s && s->is_const ? s : nullptr;
+}
+
+Value Emitter::value(const Expr& e) {
+    auto it = values.find(&e);
+    if (it != values.end()) return it->second;
+    Value v = compute_value(e);
+    values[&e] = v;
+    return v;
+}
+
+Value Emitter::compute_value(const Expr& e) {
+    switch (e.kind) {
+    case Expr::Number: return number_literal(e);
+    case Expr::Text: return {"basic::literal(" + cpp_string(e.text) + ")", Type::String};
+    case Expr::Unary: return unary(e);
+    case Expr::Binary: return binary(e);
+    case Expr::Field: return field(e);
+    case Expr::Name: break;
+    }
+    Value v;
+    if (Symbol* c = e.parens ? nullptr : const_symbol(e)) return {c->const_code, c->type};
+    if (builtin(e, v)) return v;
+    if (r->deffn && r->result && !e.parens && e.text == r->result_name) return {access(r->result), r->result->type};
+    if (e.text.compare(0, 2, "FN") == 0 && deffns.count(e.text)) {
+        const DefFn& f = *deffns[e.text];
+        return {"fn_" + mangle("", f.name, Type::None) + "(" + arguments(e, f.params, e.args, f.name) + ")",
+                f.suffix ? type_of_suffix(f.suffix) : f.implicit};
+    }
+    auto p = procedures.find(e.text);
+    if (p != procedures.end() && !(r->result && !e.parens && e.text == r->result_name)) {
+        if (!p->second->is_function) fail(e, "'" + e.text + "' is a SUB and has no value");
+        return call_function(e, *p->second);
+    }
+    if (r->result && e.text == r->result_name && !e.parens) return {access(r->result), r->result->type};
+    refuse_reserved(e);
+    Value place_value = place(e);
+    return place_value;
+}
+
+Value Emitter::unary(const Expr& e) {
+    Value a = value(*e.args[0]);
+    if (e.op == "-") {
+        if (!is_numeric(a.type)) fail(e, "type mismatch: '-' needs a number");
+        if (a.type == Type::Integer || a.type == Type::Long)
+            return {std::string("basic::negate<") + c_type(a.type) + ">(" + a.code + ")", a.type};
+        Value v{"(-" + a.code + ")", a.type, a.literal, a.literal ? "-" + a.lit : ""};
+        return v;
+    }
+    // NOT
+    if (!is_numeric(a.type)) fail(e, "type mismatch: NOT needs a number");
+    Type t = a.type == Type::Integer ? Type::Integer : Type::Long;
+    return {std::string(c_type(t)) + "(~" + convert(a, t, e).code + ")", t};
+}
+
+Value Emitter::binary(const Expr& e) {
+    Value a = value(*e.args[0]);
+    Value b = value(*e.args[1]);
+    const std::string& op = e.op;
+    bool relation = op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=";
+    if (a.type == Type::String || b.type == Type::String) {
+        if (a.type != b.type) fail(e, "type mismatch: '" + op + "' between a STRING and a number");
+        if (op == "+") return {"string_concat(" + a.code + ", " + b.code + ")", Type::String};
+        static const std::map<std::string, std::string> COMPARE = {
+            {"=", "string_equal"}, {"<>", "string_not_equal"}, {"<", "string_less"},
+            {">", "string_greater"}, {"<=", "string_less_equal"}, {">=", "string_greater_equal"}};
+        auto f = COMPARE.find(op);
+        if (f == COMPARE.end()) fail(e, "type mismatch: '" + op + "' on strings");
+        return {"int16_t(" + f->second + "(" + a.code + ", " + b.code + "))", Type::Integer};
+    }
+    if (relation) {
+        Type t = wider(a.type, b.type);
+        std::string c = op == "=" ? "==" : op == "<>" ? "!=" : op;
+        return {"basic::truth16(" + convert(a, t, e).code + " " + c + " " + convert(b, t, e).code + ")",
+                Type::Integer};
+    }
+    if (op == "AND" || op == "OR" || op == "XOR" || op == "EQV" || op == "IMP") {
+        Type t = a.type == Type::Integer && b.type == Type::Integer ? Type::Integer : Type::Long;
+        std::string x = convert(a, t, e).code, y = convert(b, t, e).code;
+        std::string ct = c_type(t);
+        if (op == "AND") return {ct + "(" + x + " & " + y + ")", t};
+        if (op == "OR") return {ct + "(" + x + " | " + y + ")", t};
+        if (op == "XOR") return {ct + "(" + x + " ^ " + y + ")", t};
+        if (op == "EQV") return {"basic::eqv<" + ct + ">(" + x + ", " + y + ")", t};
+        return {"basic::imp<" + ct + ">(" + x + ", " + y + ")", t};
+    }
+    if (op == "\\" || op == "MOD") {
+        Type t = a.type == Type::Integer && b.type == Type::Integer ? Type::Integer : Type::Long;
+        return {std::string(op == "MOD" ? "basic::modulo<" : "basic::int_divide<") + c_type(t) + ">(" +
+                    convert(a, t, e).code + ", " + convert(b, t, e).code + ")",
+                t};
+    }
+    if (op == "/") {
+        Type t = a.type == Type::Double || b.type == Type::Double ? Type::Double : Type::Single;
+        return {std::string("basic::divide<") + c_type(t) + ">(" + convert(a, t, e).code + ", " +
+                    convert(b, t, e).code + ")",
+                t};
+    }
+    if (op == "^") {
+        Type t = a.type == Type::Double || b.type == Type::Double ? Type::Double : Type::Single;
+        std::string pw = "basic::power(" + convert(a, Type::Double, e).code + ", " + convert(b, Type::Double, e).code + ")";
+        return {t == Type::Double ? pw : "basic::to_single(" + pw + ")", t};
+    }
+    Type t = wider(a.type, b.type);
+    std::string x = convert(a, t, e).code, y = convert(b, t, e).code;
+    if (t == Type::Integer || t == Type::Long) {
+        const char* f = op == "+" ? "basic::add<" : op == "-" ? "basic::subtract<" : "basic::multiply<";
+        return {std::string(f) + c_type(t) + ">(" + x + ", " + y + ")", t};
+    }
+    return {std::string("basic::finite<") + c_type(t) + ">(" + x + " " + op + " " + y + ")", t};
+}
+
+// ---- Blocks of statements: an error is reported and the next one goes on.
+void Emitter::block(const Block& b) {
+    for (const auto& s : b) {
+        try {
+            statement(*s);
+        } catch (CompileError&) {
+        }
+    }
+}
+
+void Emitter::collect_labels(const Block& b, std::set<std::string>& labels, std::map<std::string, int>* lines) {
+    for (const auto& s : b) {
+        if (s->kind == Stmt::Label) {
+            if (!labels.insert(s->text).second) src.error(s->line, s->column, "duplicate label '" + s->text + "'");
+            if (lines) (*lines)[s->text] = s->line;
+        }
+        for (const auto& inner : s->blocks) collect_labels(inner, labels, lines);
+    }
+}
+
+void Emitter::collect_data(const Block& b) {
+    for (const auto& s : b) {
+        if (s->kind == Stmt::Label) data_labels[s->text] = int(data_items.size());
+        if (s->kind == Stmt::Data) split_data(s->text);
+        for (const auto& inner : s->blocks) collect_data(inner);
+    }
+}
+
+void Emitter::split_data(const std::string& raw) {
+    size_t i = 0;
+    for (;;) {
+        while (i < raw.size() && (raw[i] == ' ' || raw[i] == '\t')) ++i;
+        std::string item;
+        bool quoted = false;
+        if (i < raw.size() && raw[i] == '"') {
+            quoted = true;
+            size_t end = raw.find('"', i + 1);
+            item = raw.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1);
+            i = end == std::string::npos ? raw.size() : end + 1;
+            while (i < raw.size() && raw[i] != ',') ++i;
+        } else {
+            size_t end = raw.find(',', i);
+            item = raw.substr(i, end == std::string::npos ? std::string::npos : end - i);
+            while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.pop_back();
+            i = end == std::string::npos ? raw.size() : end;
+        }
+        // Appended piece by piece: "{" + a temporary trips a false
+        // -Wrestrict in g++ 12 at -O3.
+        std::string entry = "{";
+        entry += cpp_string(item);
+        entry += ", " + std::to_string(item.size()) + (quoted ? ", 1}" : ", 0}");
+        data_items.push_back(std::move(entry));
+        if (i >= raw.size()) break;
+        ++i;  // the comma
+    }
+}
+
+// ---- Built-in functions: found in the tables of builtins_*.cpp.
+namespace {
+std::string builtin_name(const Expr& e) { return e.text + (e.suffix == '$' ? "$" : ""); }
+}  // namespace
+
+bool Emitter::is_builtin(const Expr& e) { return find_function(builtin_name(e)) != nullptr; }
+
 bool Emitter::builtin(const Expr& e, Value& out) {
-    if (!is_builtin(e)) return false;
-    std::string n = e.text + (e.suffix == '$' ? "$" : "");
-    const auto& a = e.args;
-    auto arity = [&](size_t lo, size_t hi) {
-        if (a.size() < lo || a.size() > hi)
-            fail(e, "wrong number of arguments to " + n);
-    };
-    auto num = [&](size_t i, Type t) { return number_of(*a[i], t); };
-    auto str = [&](size_t i) { return string_of(*a[i]); };
-    auto same = [&](const char* f) {  // a function of one number in its own type, SINGLE at least
-        arity(1, 1);
-        Type t = numeric_type(*a[0]);
-        Type r2 = t == Type::Double ? Type::Double : Type::Single;
-        std::string x = num(0, Type::Double);
-        out = {r2 == Type::Double ? std::string(f) + "(" + x + ")" : "basic::to_single(" + std::string(f) + "(" + x + "))", r2};
-    };
-    if (file_function(n, e, out)) return true;
-    if (n == "LEN") { arity(1, 1); out = {"string_length(" + str(0) + ")", Type::Long}; }
-    else if (n == "LEFT$") { arity(2, 2); out = {"string_left(" + str(0) + ", " + num(1, Type::Long) + ")", Type::String}; }
-    else if (n == "RIGHT$") { arity(2, 2); out = {"string_right(" + str(0) + ", " + num(1, Type::Long) + ")", Type::String}; }
-    else if (n == "MID$") {
-        arity(2, 3);
-        out = {"string_mid(" + str(0) + ", " + num(1, Type::Long) + ", " + (a.size() > 2 ? num(2, Type::Long) : "0") +
-                   ", " + (a.size() > 2 ? "1" : "0") + ")",
-               Type::String};
-    } else if (n == "INSTR") {
-        arity(2, 3);
-        if (a.size() == 3) out = {"string_instr(" + num(0, Type::Long) + ", " + str(1) + ", " + str(2) + ", 1)", Type::Long};
-        else out = {"string_instr(1, " + str(0) + ", " + str(1) + ", 0)", Type::Long};
-    } else if (n == "UCASE$") { arity(1, 1); out = {"string_ucase(" + str(0) + ")", Type::String}; }
-    else if (n == "LCASE$") { arity(1, 1); out = {"string_lcase(" + str(0) + ")", Type::String}; }
-    else if (n == "LTRIM$") { arity(1, 1); out = {"string_ltrim(" + str(0) + ")", Type::String}; }
-    else if (n == "RTRIM$") { arity(1, 1); out = {"string_rtrim(" + str(0) + ")", Type::String}; }
-    else if (n == "SPACE$") { arity(1, 1); out = {"string_space(" + num(0, Type::Long) + ")", Type::String}; }
-    else if (n == "STRING$") {
-        arity(2, 2);
-        Value c = value(*a[1]);
-        std::string code = c.type == Type::String ? "string_asc(" + c.code + ")" : convert(c, Type::Long, *a[1]).code;
-        out = {"string_fill(" + num(0, Type::Long) + ", " + code + ")", Type::String};
-    } else if (n == "CHR$") { arity(1, 1); out = {"string_chr(" + num(0, Type::Long) + ")", Type::String}; }
-    else if (n == "ASC") { arity(1, 1); out = {"string_asc(" + str(0) + ")", Type::Long}; }
-    else if (n == "STR$") {
-        arity(1, 1);
-        Type t = numeric_type(*a[0]);
-        out = {"number_to_text(" + num(0, t) + ")", Type::String};
-    } else if (n == "VAL") { arity(1, 1); out = {"double(text_to_number(" + str(0) + "))", Type::Double}; }
-    else if (n == "INKEY$") { arity(0, 0); out = {"basic_inkey()", Type::String}; }
-    else if (n == "COMMAND$") { arity(0, 0); out = {"basic_command()", Type::String}; }
-    else if (n == "TIMER") {
-        arity(0, 1);
-        out = a.empty() ? Value{"basic_timer()", Type::Single} : Value{"basic_timer(" + num(0, Type::Double) + ")", Type::Double};
-    } else if (n == "CSRLIN") { arity(0, 0); out = {"current_row()", Type::Long}; }
-    else if (n == "POS") { arity(0, 1); out = {"current_column(" + (a.empty() ? std::string("0") : num(0, Type::Long)) + ")", Type::Long}; }
-    else if (n == "READ_KEY_HIT") { arity(0, 0); out = {"read_key_hit()", Type::Long}; }
-    else if (n == "ERR") { arity(0, 0); out = {"basic_err()", Type::Long}; }
-    else if (n == "ERL") { arity(0, 0); out = {"int32_t(basic_erl())", Type::Long}; }
-    else if (n == "DATE$") { arity(0, 0); out = {"date_text()", Type::String}; }
-    else if (n == "TIME$") { arity(0, 0); out = {"time_text()", Type::String}; }
-    else if (n == "ENVIRON$") {
-        arity(1, 1);
-        Value v = value(*a[0]);
-        if (v.type == Type::String) out = {"basic::environment_named(" + v.code + ")", Type::String};
-        else out = {"environment_by_index(" + convert(v, Type::Long, *a[0]).code + ")", Type::String};
-    } else if (n == "SHELL") out = shell_function_call(e);
-    else if (network_function(n, e, out)) {
-    } else if (n == "INP") { arity(1, 1); out = {"port_in(" + num(0, Type::Long) + ")", Type::Long}; }
-    else if (n == "PEEK") { arity(1, 1); out = {"peek(" + num(0, Type::Long) + ")", Type::Long}; }
-    else if (n == "INT" || n == "FIX") {
-        arity(1, 1);
-        Type t = numeric_type(*a[0]);
-        if (t == Type::Integer || t == Type::Long) out = {num(0, t), t};
-        else out = {std::string(n == "INT" ? "std::floor(" : "std::trunc(") + num(0, t) + ")", t};
-    } else if (n == "ABS") {
-        arity(1, 1);
-        Type t = numeric_type(*a[0]);
-        std::string x = num(0, t);
-        if (t == Type::Integer || t == Type::Long)
-            out = {std::string("basic::checked<") + c_type(t) + ">(std::abs(int64_t(" + x + ")))", t};
-        else out = {"std::fabs(" + x + ")", t};
-    } else if (n == "SGN") {
-        arity(1, 1);
-        Type t = numeric_type(*a[0]);
-        out = {"basic::sign(" + num(0, t) + ")", Type::Integer};
-    } else if (n == "SQR") {
-        arity(1, 1);
-        Type t = numeric_type(*a[0]);
-        std::string x = "basic::square_root(" + num(0, Type::Double) + ")";
-        out = t == Type::Double ? Value{x, Type::Double} : Value{"basic::to_single(" + x + ")", Type::Single};
-    } else if (n == "SIN") same("std::sin");
-    else if (n == "COS") same("std::cos");
-    else if (n == "TAN") same("std::tan");
-    else if (n == "ATN") same("std::atan");
-    else if (n == "EXP") same("basic_exp");
-    else if (n == "LOG") same("basic_log");
-    else if (n == "RND") {
-        arity(0, 1);
-        out = {"basic_rnd(" + (a.empty() ? std::string("0.0f, 0") : num(0, Type::Single) + ", 1") + ")", Type::Single};
-    } else if (n == "CINT") { arity(1, 1); out = {num(0, Type::Integer), Type::Integer}; }
-    else if (n == "CLNG") { arity(1, 1); out = {num(0, Type::Long), Type::Long}; }
-    else if (n == "CSNG") { arity(1, 1); out = {num(0, Type::Single), Type::Single}; }
-    else if (n == "CDBL") { arity(1, 1); out = {num(0, Type::Double), Type::Double}; }
-    else if (graphics_function(n, e, out)) {}
-    else if (n == "MKSMBF$") { arity(1, 1); out = {"pack_single_mbf(" + num(0, Type::Single) + ")", Type::String}; }
-    else if (n == "MKDMBF$") { arity(1, 1); out = {"pack_double_mbf(" + num(0, Type::Double) + ")", Type::String}; }
-    else if (n == "CVSMBF") { arity(1, 1); out = {"unpack_single_mbf(" + str(0) + ")", Type::Single}; }
-    else if (n == "CVDMBF") { arity(1, 1); out = {"unpack_double_mbf(" + str(0) + ")", Type::Double}; }
-    else if (n == "HEX$" || n == "OCT$") {
-        // An INTEGER shows its 16 bits, anything else the 32 bits of a LONG.
-        arity(1, 1);
-        Type t = numeric_type(*a[0]);
-        std::string bits = t == Type::Integer ? "uint16_t(" + num(0, Type::Integer) + ")" : "uint32_t(" + num(0, Type::Long) + ")";
-        out = {std::string("basic::radix_text(") + bits + ", " +
-                   (n == "HEX$" ? "16" : "8") + ")",
-               Type::String};
-    }
-    else if (n == "LBOUND" || n == "UBOUND") {
-        arity(1, 2);
-        const Expr& x = *a[0];
-        if (x.kind != Expr::Name || x.parens) fail(x, n + " needs an array name");
-        Symbol* s = named_array(x.text, x.suffix, x.implicit);
-        if (!s) fail(x, "array '" + x.text + "' is not dimensioned");
-        out = {"array_bound(" + s->cname + ", " + (a.size() > 1 ? num(1, Type::Long) : std::string("1")) + ", " +
-                   (n == "UBOUND" ? "true" : "false") + ")",
-               Type::Long};
-    }
+    const BuiltinFunction* row = find_function(builtin_name(e));
+    if (!row) return false;
+    out = emit_function(*this, e, *row);
     return true;
+}
+
+void Emitter::refuse_reserved(const Expr& e) {
+    std::string n = builtin_name(e);
+    if (reserved_function(n) && !is_builtin(e)) fail(e, "the function " + n + " is not supported yet");
 }
 
 // Arguments of a SUB, FUNCTION or DEF FN call: variables by reference,
@@ -1518,17 +1285,9 @@ void Emitter::erase(const Stmt& s) {
 void Emitter::call(const Stmt& s) {
     auto p = procedures.find(s.text);
     if (p == procedures.end()) {
-        // The runtime's own statements that the game's source uses by name.
-        if (s.text == "DISPLAY_NOW" || s.text == "SET_AUTO_DISPLAY") {
-            if (!s.exprs.empty()) fail(s.line, s.column, "wrong number of arguments to " + s.text);
-            act(s.line, std::string(s.text == "DISPLAY_NOW" ? "display_now();" : "set_auto_display();"));
-            return;
-        }
-        if (s.text == "LIMIT_RATE") {
-            if (s.exprs.size() != 1) fail(s.line, s.column, "wrong number of arguments to LIMIT_RATE");
-            act(s.line, "limit_rate(" + number_of(*s.exprs[0], Type::Double) + ");");
-            return;
-        }
+        // The runtime's own statements that a program may CALL by name.
+        const BuiltinStatement* row = find_statement(s.text);
+        if (row && row->syntax == Syntax::Arguments) return emit_statement(*this, s, *row);
         if (s.flag && s.exprs.empty()) fail(s.line, s.column, "expected '=' after " + s.text + " (or a SUB of that name)");
         fail(s.line, s.column, "subprogram not defined: " + s.text);
     }
@@ -1540,328 +1299,13 @@ void Emitter::call(const Stmt& s) {
 }
 
 void Emitter::builtin_statement(const Stmt& s) {
-    if (file_statement(s)) return;
-    const std::string& w = s.text;
-    const auto& a = s.exprs;
-    auto opt = [&](size_t i, Type t, uint32_t& flags, int bit) -> std::string {
-        if (i < a.size() && a[i]) {
-            flags |= 1u << bit;
-            return number_of(*a[i], t);
-        }
-        return "0";
-    };
-    auto most = [&](size_t n) {
-        if (a.size() > n) fail(s.line, s.column, "too many arguments to " + w);
-    };
-    uint32_t flags = 0;
-    if (w == "CLS") {
-        most(1);
-        std::string k = opt(0, Type::Long, flags, 0);
-        act(s.line, "clear_screen(" + k + ", 0, " + std::to_string(flags) + ");");
-    } else if (w == "COLOR") {
-        most(3);
-        std::string f = opt(0, Type::Long, flags, 0), b = opt(1, Type::Long, flags, 1), c = opt(2, Type::Long, flags, 2);
-        act(s.line, "set_colour(" + f + ", " + b + ", " + c + ", " + std::to_string(flags) + ");");
-    } else if (w == "LOCATE") {
-        most(5);
-        std::string x[5];
-        for (int i = 0; i < 5; ++i) x[i] = opt(size_t(i), Type::Long, flags, i);
-        act(s.line, "set_cursor(" + x[0] + ", " + x[1] + ", " + x[2] + ", " + x[3] + ", " + x[4] + ", " +
-                        std::to_string(flags) + ");");
-    } else if (w == "SCREEN") {
-        most(4);
-        std::string x[4];
-        for (int i = 0; i < 4; ++i) x[i] = opt(size_t(i), Type::Long, flags, i);
-        act(s.line, "set_screen_mode(" + x[0] + ", " + x[1] + ", " + x[2] + ", " + x[3] + ", 0, " +
-                        std::to_string(flags) + ");");
-    } else if (w == "PCOPY") {
-        if (a.size() != 2 || !a[0] || !a[1]) fail(s.line, s.column, "PCOPY needs a source and a destination page");
-        act(s.line, "copy_page(" + number_of(*a[0], Type::Long) + ", " + number_of(*a[1], Type::Long) + ");");
-    } else if (w == "SLEEP") {
-        most(1);
-        std::string n = opt(0, Type::Long, flags, 0);
-        act(s.line, "basic_sleep(" + n + ", " + std::to_string(flags) + ");");
-    } else if (w == "WIDTH") {
-        // WIDTH [columns][, rows] of the screen; a device or file form
-        // (WIDTH "LPT1:", n; WIDTH #f, n) has a text or # in front.
-        most(2);
-        if (!a.empty() && a[0] && a[0]->kind == Expr::Text)
-            fail(*a[0], "WIDTH of a device is not supported yet");
-        if (a.empty() || (!a[0] && (a.size() < 2 || !a[1]))) fail(s.line, s.column, "WIDTH needs columns or rows");
-        std::string c = opt(0, Type::Long, flags, 0), r = opt(1, Type::Long, flags, 1);
-        act(s.line, "set_text_size(0, " + c + ", " + r + ", " + std::to_string(flags) + ");");
-    } else if (w == "BEEP") {
-        most(0);
-        act(s.line, "");
-    } else if (w == "RANDOMIZE") {
-        most(1);
-        if (a.empty() || !a[0]) act(s.line, "basic_randomize(0, RandomizeForm::prompt);");
-        else act(s.line, "basic_randomize(" + number_of(*a[0], Type::Double) + ", RandomizeForm::with_value);");
-    } else if (w == "ERROR") {
-        act(s.line, "raise_error(" + number_of(*a[0], Type::Long) + ");");
-    } else if (w == "VIEW PRINT") {
-        if (a.empty()) act(s.line, "set_view_print(0, 0, 0);");
-        else act(s.line, "set_view_print(" + number_of(*a[0], Type::Long) + ", " + number_of(*a[1], Type::Long) + ", 1);");
-    } else if (w == "SHELL") shell_statement(s); else if (w == "ENVIRON") {
-        if (a.size() != 1 || !a[0]) fail(s.line, s.column, "ENVIRON needs a text NAME=value");
-        act(s.line, "environment_add(" + string_of(*a[0]) + ");");
-    } else if (w == "OUT" || w == "POKE") {
-        if (a.size() != 2 || !a[0] || !a[1]) fail(s.line, s.column, w + " needs two values");
-        act(s.line, std::string(w == "OUT" ? "port_out(" : "poke(") + number_of(*a[0], Type::Long) + ", " +
-                        number_of(*a[1], Type::Long) + ");");
-    } else if (w == "WAIT") {
-        if (a.size() < 2 || a.size() > 3 || !a[0] || !a[1]) fail(s.line, s.column, "WAIT needs a port and a mask");
-        std::string x = a.size() > 2 && a[2] ? number_of(*a[2], Type::Long) : "0";
-        act(s.line, "port_wait(" + number_of(*a[0], Type::Long) + ", " + number_of(*a[1], Type::Long) + ", " + x + ", " +
-                        (a.size() > 2 && a[2] ? "1" : "0") + ");");
-    } else if (w == "DEF SEG") {
-        if (a.empty()) act(s.line, "def_seg(0, 0);");
-        else act(s.line, "def_seg(" + number_of(*a[0], Type::Long) + ", 1);");
-    } else if (w == "WRITE") {
-        write_screen(s);
-    } else if (w == "LSET" || w == "RSET") {
-        Value d = place(*a[0]);
-        if (d.type != Type::String) fail(*a[0], "type mismatch: " + w + " needs a string variable");
-        act(s.line, std::string(w == "LSET" ? "string_lset(" : "string_rset(") + d.code + ", " + string_of(*a[1]) + ");");
-    } else if (w == "CLEAR") {
-        // The sizes CLEAR may name (string space, stack) are the runtime's
-        // own concern: they are checked as numbers and otherwise ignored.
-        if (!r->is_main) fail(s.line, s.column, "CLEAR belongs in the module, not in a SUB, FUNCTION or DEF FN");
-        most(3);
-        for (const auto& x : a)
-            if (x) number_of(*x, Type::Long);
-        uses_clear = true;
-        act(s.line, "clear_variables();");
-    } else if (w == "KEY") {
-        if (s.text2 == "ON") act(s.line, "set_soft_keys_on(1);");
-        else if (s.text2 == "OFF") act(s.line, "set_soft_keys_on(0);");
-        else if (s.text2 == "LIST") act(s.line, "list_soft_keys();");
-        else act(s.line, "basic_key_text(" + number_of(*a[0], Type::Long) + ", " + string_of(*a[1]) + ");");
-    } else if (graphics_statement(s)) {
-    } else {
-        fail(s.line, s.column, "the statement " + w + " is not supported yet");
-    }
+    const BuiltinStatement* row = find_statement(s.text);
+    if (!row) fail(s.line, s.column, "the statement " + s.text + " is not supported yet");
+    emit_statement(*this, s, *row);
 }
-
-// ---- Files: the statements on file numbers and the file system, and EOF,
-// LOF, LOC, SEEK, FREEFILE and the record conversions (MKI$, CVI, ...). File numbers are LONG; positions, record
-// numbers and lengths go to the runtime as 64-bit values.
-// A fixed-length string's place is a descriptor made over its storage.
-bool is_fixed_string(const Value& v) { return v.code.rfind("string_new_fixed(", 0) == 0; }
 
 std::string Emitter::wide(const Expr& e) {
     return "basic::to_integer<int64_t>(static_cast<long double>(" + number_of(e, Type::Double) + "))";
-}
-
-bool Emitter::file_function(const std::string& n, const Expr& e, Value& out) {
-    static const std::map<std::string, std::string> NUMBER_FUNCTIONS = {
-        {"EOF", "end_of_file"}, {"LOF", "length_of_file"}, {"LOC", "file_location"}, {"SEEK", "seek_position"}};
-    // The numbers of a record as text: MKI$ and CVI, and the like.
-    static const std::map<std::string, std::pair<std::string, Type>> PACK = {
-        {"MKI$", {"pack_int16", Type::Integer}}, {"MKL$", {"pack_int32", Type::Long}},
-        {"MKS$", {"pack_single", Type::Single}}, {"MKD$", {"pack_double", Type::Double}}};
-    static const std::map<std::string, std::pair<std::string, Type>> UNPACK = {
-        {"CVI", {"unpack_int16", Type::Integer}}, {"CVL", {"unpack_int32", Type::Long}},
-        {"CVS", {"unpack_single", Type::Single}}, {"CVD", {"unpack_double", Type::Double}}};
-    if (auto k = PACK.find(n); k != PACK.end()) {
-        if (e.args.size() != 1) fail(e, "wrong number of arguments to " + n);
-        out = {k->second.first + "(" + number_of(*e.args[0], k->second.second) + ")", Type::String};
-        return true;
-    }
-    if (auto k = UNPACK.find(n); k != UNPACK.end()) {
-        if (e.args.size() != 1) fail(e, "wrong number of arguments to " + n);
-        out = {k->second.first + "(" + string_of(*e.args[0]) + ")", k->second.second};
-        return true;
-    }
-    if (n == "FREEFILE") {
-        if (!e.args.empty()) fail(e, "wrong number of arguments to FREEFILE");
-        out = {"free_file_number()", Type::Long};
-        return true;
-    }
-    auto f = NUMBER_FUNCTIONS.find(n);
-    if (f == NUMBER_FUNCTIONS.end()) return false;
-    if (e.args.size() != 1) fail(e, "wrong number of arguments to " + n);
-    std::string call = f->second + "(" + number_of(*e.args[0], Type::Long) + ")";
-    if (n == "EOF") out = {"int16_t(" + call + ")", Type::Integer};
-    else out = {"double(" + call + ")", Type::Double};
-    return true;
-}
-
-bool Emitter::file_statement(const Stmt& s) {
-    const std::string& w = s.text;
-    const auto& a = s.exprs;
-    auto file = [&] { return number_of(*a[0], Type::Long); };
-    if (w == "PRINT #") print_file(s);
-    else if (w == "WRITE #") write_file(s);
-    else if (w == "INPUT #" || w == "LINE INPUT #") input_file(s);
-    else if (w == "GET #" || w == "PUT #") get_put(s);
-    else if (w == "OPEN") {
-        // Each part is translated in source order, so errors come in order.
-        std::string name = string_of(*a[0]), n = number_of(*a[1], Type::Long);
-        std::string length = a[2] ? wide(*a[2]) + ", 1" : "0, 0";
-        act(s.line, "open_file(" + name + ", " + s.names[0] + ", " + s.names[1] + ", " + s.names[2] + ", " + n + ", " +
-                        length + ");");
-    } else if (w == "OPEN OLD") {
-        std::string mode = string_of(*a[0]), n = number_of(*a[1], Type::Long), name = string_of(*a[2]);
-        std::string length = a[3] ? wide(*a[3]) + ", 1" : "0, 0";
-        act(s.line, "open_file_old(" + mode + ", " + n + ", " + name + ", " + length + ");");
-    } else if (w == "CLOSE") {
-        std::string code;
-        for (const auto& x : a) code += "close_file(" + number_of(*x, Type::Long) + ", 1); ";
-        act(s.line, a.empty() ? "close_file(0, 0);" : code);
-    } else if (w == "FIELD") {
-        std::string code = "const int32_t file = " + file() + "; field_start(file); ";
-        for (size_t i = 1; i + 1 < a.size(); i += 2) {
-            std::string width = wide(*a[i]);
-            Value v = place(*a[i + 1]);
-            if (v.type != Type::String || is_fixed_string(v))
-                fail(*a[i + 1], "FIELD needs a variable-length string variable");
-            code += "field_item(" + v.code + ", " + width + "); ";
-        }
-        act(s.line, code);
-    } else if (w == "LSET" || w == "RSET") {
-        Value v = place(*a[0]);
-        if (v.type != Type::String) fail(*a[0], "type mismatch: " + w + " needs a string variable");
-        std::string source = string_of(*a[1]);
-        act(s.line, std::string(w == "LSET" ? "string_lset(" : "string_rset(") + v.code + ", " + source + ");");
-    } else if (w == "LOCK" || w == "UNLOCK") {
-        std::string n = file();
-        std::string start = a[1] ? wide(*a[1]) : "0";
-        std::string end = a[2] ? wide(*a[2]) : "0";
-        int flags = (a[1] ? 1 : 0) | (a[2] ? 2 : 0);
-        act(s.line, std::string(w == "LOCK" ? "lock_file_range(" : "unlock_file_range(") + n + ", " + start + ", " +
-                        end + ", " + std::to_string(flags) + ");");
-    } else if (w == "SEEK") {
-        std::string n = file();
-        act(s.line, "seek_to(" + n + ", " + wide(*a[1]) + ");");
-    } else if (w == "NAME") {
-        std::string from = string_of(*a[0]);
-        act(s.line, "rename_file(" + from + ", " + string_of(*a[1]) + ");");
-    } else if (w == "KILL" || w == "CHDIR" || w == "MKDIR" || w == "RMDIR") {
-        static const std::map<std::string, std::string> F = {
-            {"KILL", "kill_files"}, {"CHDIR", "change_directory"}, {"MKDIR", "make_directory"}, {"RMDIR", "remove_directory"}};
-        act(s.line, F.at(w) + "(" + string_of(*a[0]) + ");");
-    } else if (w == "FILES") {
-        act(s.line, a.empty() ? "list_files(empty_string, 0);" : "list_files(" + string_of(*a[0]) + ", 1);");
-    } else {
-        return false;
-    }
-    return true;
-}
-
-// PRINT #: one print_to_file per item, a number as its STR$ text with a
-// blank after it; a comma moves to the next zone, and a statement without
-// a separator at its end ends the line.
-void Emitter::print_file(const Stmt& s) {
-    std::string code = "const int32_t file = " + number_of(*s.exprs[0], Type::Long) + "; ";
-    const bool open_end = !s.items.empty() && !s.items.back().value;
-    if (s.text2 == "USING") {
-        code += using_items(s, *s.exprs[1]);
-        // A value that failed leaves the text so far, written without a
-        // line end, and its error pending again.
-        code += "const int32_t failed = pending_error.load(); if (failed) pending_error = 0; "
-                "print_to_file(file, output, 0, 0, failed ? 0 : " + std::string(open_end ? "0" : "1") +
-                "); if (failed) raise_error(failed); string_free(format); string_free(output);";
-        act(s.line, code);
-        return;
-    }
-    for (size_t i = 0; i < s.items.size(); ++i) {
-        const PrintItem& item = s.items[i];
-        if (!item.value) {
-            if (item.separator == ',') code += "print_to_file(file, empty_string, 0, 1, 0); ";
-            continue;
-        }
-        // SPC and TAB would otherwise read as arrays used without DIM.
-        const Expr& x = *item.value;
-        if (x.kind == Expr::Name && x.parens && !x.suffix && (x.text == "SPC" || x.text == "TAB") &&
-            !lookup(x.text, 0, x.implicit, true))
-            fail(x, x.text + " in PRINT # is not supported yet");
-        Value v = value(*item.value);
-        bool zone = i + 1 < s.items.size() && s.items[i + 1].separator == ',';
-        bool line = i + 1 == s.items.size();
-        std::string text;
-        if (v.type == Type::String) text = v.code;
-        else if (is_numeric(v.type)) text = "number_to_text(" + v.code + ")";
-        else fail(*item.value, "type mismatch: PRINT # needs numbers and strings");
-        code += "print_to_file(file, " + text + ", " + (v.type == Type::String ? "0" : "1") + ", " + (zone ? "1" : "0") +
-                ", " + (line ? "1" : "0") + "); ";
-        if (zone) ++i;
-    }
-    if (s.items.empty()) code += "print_to_file(file, empty_string, 0, 0, 1);";
-    act(s.line, code);
-}
-
-// WRITE #: strings in double quotes, numbers without their leading blank,
-// commas between them, and the line ended.
-void Emitter::write_file(const Stmt& s) {
-    std::string code = "const int32_t file = " + number_of(*s.exprs[0], Type::Long) + "; ";
-    if (s.exprs.size() == 1) code += "print_to_file(file, empty_string, 0, 0, 1); ";
-    for (size_t i = 1; i < s.exprs.size(); ++i) {
-        Value v = value(*s.exprs[i]);
-        std::string text;
-        if (v.type == Type::String)
-            text = "string_concat(string_concat(basic::literal(\"\\\"\"), " + v.code + "), basic::literal(\"\\\"\"))";
-        else if (is_numeric(v.type)) text = "string_ltrim(number_to_text(" + v.code + "))";
-        else fail(*s.exprs[i], "type mismatch: WRITE # needs numbers and strings");
-        bool last = i + 1 == s.exprs.size();
-        if (!last) text = "string_concat(" + text + ", basic::literal(\",\"))";
-        code += "print_to_file(file, " + text + ", 0, 0, " + (last ? "1" : "0") + "); ";
-    }
-    act(s.line, code);
-}
-
-// INPUT # reads one field per variable, LINE INPUT # a whole line. A
-// variable after one that failed keeps its value.
-void Emitter::input_file(const Stmt& s) {
-    std::string code = "const int32_t file = " + number_of(*s.exprs[0], Type::Long) + "; ";
-    const bool line = s.text == "LINE INPUT #";
-    for (size_t i = 1; i < s.exprs.size(); ++i) {
-        Value v = place(*s.exprs[i]);
-        std::string read;
-        if (line) {
-            if (v.type != Type::String) fail(*s.exprs[i], "type mismatch: LINE INPUT # needs a string variable");
-            read = "line_input(file, " + v.code + ");";
-        } else if (v.type == Type::String) {
-            read = "input_string(file, " + v.code + ");";
-        } else if (is_numeric(v.type)) {
-            // The type word: the size in bits, bit 29 for a floating type.
-            static const std::map<Type, std::string> WORDS = {{Type::Integer, "16u"},
-                                                              {Type::Long, "32u"},
-                                                              {Type::Single, "(32u | 1u << 29)"},
-                                                              {Type::Double, "(64u | 1u << 29)"}};
-            read = v.code + " = " + c_type(v.type) + "(input_number(file, " + WORDS.at(v.type) + "));";
-        } else {
-            fail(*s.exprs[i], "type mismatch: INPUT # needs numbers and strings");
-        }
-        code += i == 1 ? read + " " : "if (pending_error.load() == 0) { " + read + " } ";
-    }
-    act(s.line, code);
-}
-
-// GET and PUT: the record buffer without a variable; with one, its bytes
-// (a variable-length string through the string forms).
-void Emitter::get_put(const Stmt& s) {
-    const auto& a = s.exprs;
-    const bool get = s.text == "GET #";
-    std::string file = number_of(*a[0], Type::Long);
-    std::string position = a.size() > 1 && a[1] ? wide(*a[1]) + ", 1" : "0, 0";  // after the number
-    if (a.size() < 3) {
-        act(s.line, std::string(get ? "get_record(" : "put_record(") + file + ", " + position + ");");
-        return;
-    }
-    Value v = place(*a[2]);
-    std::string code = "const int32_t file = " + file + "; ";
-    if (v.type == Type::String) {
-        code += "BasicString* target = " + v.code + "; if (target->is_fixed_length) " +
-                (get ? "get_variable(" : "put_variable(") + "file, " + position + ", target->chars, target->length); else " +
-                (get ? "get_string(" : "put_string(") + "file, " + position + ", target);";
-    } else if (is_numeric(v.type) || v.type == Type::Record) {
-        code += std::string(get ? "get_variable(" : "put_variable(") + "file, " + position + ", &(" + v.code + "), sizeof(" +
-                v.code + "));";
-    } else {
-        fail(*a[2], "type mismatch: " + s.text + " needs a variable");
-    }
-    act(s.line, code);
 }
 
 // CLEAR: every variable of the module back to zero or the empty text,
@@ -1880,22 +1324,6 @@ std::string Emitter::clear_function() {
         else f += "    *" + v->cname + " = 0;\n";
     }
     return f + "}\n\n";
-}
-
-// WRITE: the values separated by commas, strings in double quotes,
-// numbers without the blank PRINT puts before them, then the line end.
-void Emitter::write_screen(const Stmt& s) {
-    std::string line = "basic::literal(\"\")";
-    for (size_t i = 0; i < s.exprs.size(); ++i) {
-        Value v = value(*s.exprs[i]);
-        std::string piece = v.type == Type::String ? "string_concat(string_concat(basic::literal(\"\\\"\"), " + v.code +
-                                                         "), basic::literal(\"\\\"\"))"
-                                                   : "string_ltrim(number_to_text(" + convert(v, v.type, *s.exprs[i]).code + "))";
-        if (!is_numeric(v.type) && v.type != Type::String) fail(*s.exprs[i], "type mismatch: WRITE needs numbers and strings");
-        if (i) line = "string_concat(" + line + ", basic::literal(\",\"))";
-        line = "string_concat(" + line + ", " + piece + ")";
-    }
-    act(s.line, "BasicString* line = " + line + "; start_print_item(line); print_string(line, 1);");
 }
 
 void Emitter::input(const Stmt& s) {
@@ -1925,15 +1353,7 @@ void Emitter::input(const Stmt& s) {
     act(s.line, code);
 }
 
-// ---- Graphics statements and functions.
-namespace {
-bool has_flag(const Stmt& s, const char* name) {
-    for (const auto& n : s.names)
-        if (n == name) return true;
-    return false;
-}
-}  // namespace
-
+// ---- Arrays passed to graphics statements and VARPTR$.
 // The first element to use of a numeric array named alone (its first
 // element) or with an index, as a basic::ArrayRegion expression.
 std::string Emitter::array_region(const Expr& e, const char* what, bool integers_only) {
@@ -1952,140 +1372,6 @@ std::string Emitter::array_region(const Expr& e, const char* what, bool integers
         offset += "})";
     }
     return std::string("basic::array_region(") + a->cname + ", " + offset + ", sizeof(" + c_type(a->type) + "))";
-}
-
-bool Emitter::graphics_statement(const Stmt& s) {
-    const std::string& w = s.text;
-    const auto& a = s.exprs;
-    uint32_t flags = 0;
-    auto x = [&](size_t i, Type t) { return number_of(*a[i], t); };
-    // An optional argument: its code, and its bit in flags when given.
-    auto opt = [&](size_t i, Type t, int bit) -> std::string {
-        if (i < a.size() && a[i]) {
-            flags |= 1u << bit;
-            return number_of(*a[i], t);
-        }
-        return t == Type::Long ? "0" : t == Type::Single ? "0.0f" : "0.0";
-    };
-    auto colour = [&](size_t i, int bit) { return "uint32_t(" + opt(i, Type::Long, bit) + ")"; };
-    auto bit = [&](const char* name, int b) {
-        if (has_flag(s, name)) flags |= 1u << b;
-    };
-    auto done = [&](const std::string& call) { act(s.line, call + ", " + std::to_string(flags) + ");"); };
-    if (w == "PSET" || w == "PRESET") {
-        bit("STEP", 0);
-        std::string c = colour(2, 1);
-        done(std::string(w == "PSET" ? "plot_point(" : "unplot_point(") + x(0, Type::Single) + ", " + x(1, Type::Single) +
-             ", " + c);
-    } else if (w == "LINE") {
-        bit("FIRST", 0);
-        bit("STEP2", 1);
-        bit("STEP1", 2);
-        std::string x1 = a[0] ? x(0, Type::Single) : "0.0f", y1 = a[1] ? x(1, Type::Single) : "0.0f";
-        std::string c = colour(4, 3), style = opt(5, Type::Long, 4);
-        std::string kind = has_flag(s, "BF") ? "2" : has_flag(s, "B") ? "1" : "0";
-        done("draw_line(" + x1 + ", " + y1 + ", " + x(2, Type::Single) + ", " + x(3, Type::Single) + ", " + c + ", " +
-             kind + ", " + style);
-    } else if (w == "VIEW") {
-        bit("RECT", 0);
-        bit("SCREEN", 1);
-        std::string r[4];
-        for (int i = 0; i < 4; ++i) r[i] = a[size_t(i)] ? x(size_t(i), Type::Long) : "0";
-        std::string fill = colour(4, 2), border = colour(5, 3);
-        done("set_graphics_viewport(" + r[0] + ", " + r[1] + ", " + r[2] + ", " + r[3] + ", " + fill + ", " + border);
-    } else if (w == "WINDOW") {
-        bit("RECT", 0);
-        bit("SCREEN", 1);
-        std::string r[4];
-        for (int i = 0; i < 4; ++i) r[i] = a[size_t(i)] ? x(size_t(i), Type::Single) : "0.0f";
-        done("set_window(" + r[0] + ", " + r[1] + ", " + r[2] + ", " + r[3]);
-    } else if (w == "CIRCLE") {
-        bit("STEP", 0);
-        std::string c = colour(3, 1), start = opt(4, Type::Double, 2), end = opt(5, Type::Double, 3),
-                    aspect = opt(6, Type::Double, 4);
-        done("draw_circle(" + x(0, Type::Double) + ", " + x(1, Type::Double) + ", " + x(2, Type::Double) + ", " + start +
-             ", " + end + ", " + aspect + ", " + c);
-    } else if (w == "PAINT") {
-        bit("STEP", 0);
-        if (a.size() > 2 && a[2] && value(*a[2]).type == Type::String)
-            fail(*a[2], "PAINT with a tile pattern is not supported");
-        std::string fill = colour(2, 1), border = colour(3, 2);
-        if (a.size() > 4 && a[4]) {
-            (void)value(*a[4]);
-            flags |= 8;  // a background: the runtime's error 5
-        }
-        done("paint_area(" + x(0, Type::Single) + ", " + x(1, Type::Single) + ", " + fill + ", " + border);
-    } else if (w == "DRAW") {
-        act(s.line, "{ BasicString* commands = " + string_of(*a[0]) + "; draw_string(commands->chars, commands->length); }");
-    } else if (w == "GET") {
-        bit("STEP1", 0);
-        bit("STEP2", 1);
-        std::string region = array_region(*a[4], "GET", false);
-        std::string off = colour(5, 2);
-        act(s.line, "{ basic::ArrayRegion region = " + region + "; get_image_block(" + x(0, Type::Single) + ", " +
-                        x(1, Type::Single) + ", " + x(2, Type::Single) + ", " + x(3, Type::Single) +
-                        ", region.start, region.bytes, " + off + ", " + std::to_string(flags) + "); }");
-    } else if (w == "PUT") {
-        bit("STEP", 0);
-        std::string region = array_region(*a[2], "PUT", false);
-        static const std::map<std::string, int> ACTIONS = {{"XOR", 0}, {"PSET", 1}, {"PRESET", 2}, {"AND", 3}, {"OR", 4}};
-        auto it = ACTIONS.find(s.text2);
-        std::string action = std::to_string(it == ACTIONS.end() ? 5 : it->second);
-        std::string transparent = colour(3, 2);
-        act(s.line, "{ basic::ArrayRegion region = " + region + "; put_image_block(" + x(0, Type::Single) + ", " +
-                        x(1, Type::Single) + ", region.start, region.bytes, " + action + ", " + transparent + ", " +
-                        std::to_string(flags) + "); }");
-    } else if (w == "PALETTE") {
-        if (s.text2 == "USING") {
-            const Expr& e = *a[0];
-            std::string region = array_region(e, "PALETTE USING", true);
-            Symbol* arr = lookup(e.text, e.suffix, e.implicit, true);
-            act(s.line, "{ basic::ArrayRegion region = " + region + "; set_palette_using(region.start, region.count, " +
-                            (arr->type == Type::Integer ? "16" : "32") + "); }");
-        } else if (a.empty()) {
-            act(s.line, "set_palette(0, 0, 0);");
-        } else {
-            act(s.line, "set_palette(" + x(0, Type::Long) + ", " + x(1, Type::Long) + ", 1);");
-        }
-    } else {
-        return false;
-    }
-    return true;
-}
-
-// POINT (x, y), POINT (n) and VARPTR$ (variable).
-bool Emitter::graphics_function(const std::string& n, const Expr& e, Value& out) {
-    const auto& a = e.args;
-    if (n == "POINT") {
-        if (a.size() == 1) out = {"point_coordinate(" + number_of(*a[0], Type::Double) + ")", Type::Single};
-        else if (a.size() == 2)
-            out = {"double(point_colour(" + number_of(*a[0], Type::Single) + ", " + number_of(*a[1], Type::Single) + "))",
-                   Type::Double};
-        else fail(e, "wrong number of arguments to POINT");
-        return true;
-    }
-    // The runtime has no coordinate mapping function of its own yet.
-    if (n == "PMAP") fail(e, "the function PMAP is not supported yet");
-    if (n != "VARPTR$") return false;
-    if (a.size() != 1) fail(e, "wrong number of arguments to VARPTR$");
-    const Expr& v = *a[0];
-    if (v.kind != Expr::Name || v.parens) fail(v, "VARPTR$ needs a simple variable");
-    if (const_symbol(v)) fail(v, "VARPTR$ needs a variable, not the constant '" + v.text + "'");
-    Symbol* sym = lookup(v.text, v.suffix, v.implicit, false);
-    if (!sym) sym = variable(v.text, v.suffix, v.implicit, false, v.line, v.column);
-    if (sym->fixed || sym->type == Type::Record)
-        fail(v, "VARPTR$ of a record or a fixed-length string is not supported");
-    if (!conventional_symbols.count(sym))
-        fail(v, "VARPTR$ of '" + v.text + "', a procedure's own variable, is not supported: use a module-level or SHARED one");
-    static const std::map<Type, int> CODES = {
-        {Type::Integer, 2}, {Type::Long, 20}, {Type::Single, 4}, {Type::Double, 8}};
-    if (sym->type == Type::String)
-        out = {"reference_text(3, int32_t(" + sym->cname + "->conventional_descriptor_offset))", Type::String};
-    else
-        out = {"reference_text(" + std::to_string(CODES.at(sym->type)) + ", int32_t(reinterpret_cast<uint8_t*>(" +
-                   sym->cname + ") - conventional_data_area()))",
-               Type::String};
-    return true;
 }
 
 // The names VARPTR$ is applied to anywhere in the program: the module's
@@ -2146,66 +1432,6 @@ std::string Emitter::signature(const Procedure& p, const std::string& name) {
         else params += std::string(c_type(t)) + "* " + pn;
     }
     return ret + " " + name + "(" + params + ")";
-}
-
-// ---- Network functions and the SHELL forms.
-// OPENCLIENT(spec$), OPENHOST(spec$), OPENCONNECTION(host) and
-// CONNECTIONADDRESS$(host) give the negative numbers that GET, PUT, LOF,
-// EOF and CLOSE take for network streams.
-bool Emitter::network_function(const std::string& n, const Expr& e, Value& out) {
-    const auto& a = e.args;
-    if (n != "OPENCLIENT" && n != "OPENHOST" && n != "OPENCONNECTION" && n != "CONNECTIONADDRESS$") return false;
-    if (a.size() != 1) fail(e, "wrong number of arguments to " + n);
-    if (e.suffix && e.suffix != '$' && e.suffix != '&') fail(e, "type mismatch: " + n + " returns a LONG");
-    if (n == "OPENCLIENT") out = {"open_client(" + string_of(*a[0]) + ")", Type::Long};
-    else if (n == "OPENHOST") out = {"open_host(" + string_of(*a[0]) + ")", Type::Long};
-    else if (n == "OPENCONNECTION") out = {"accept_connection(" + number_of(*a[0], Type::Long) + ")", Type::Long};
-    else out = {"connection_address(" + number_of(*a[0], Type::Long) + ")", Type::String};
-    return true;
-}
-
-// SHELL's options follow the command: SHELL cmd$, HIDE runs it without a
-// window, NOWAIT goes on at once; SHELL , NOWAIT starts an interpreter.
-// Returns the option bits (1 HIDE, 2 NOWAIT) of the arguments after the
-// first.
-int shell_options(const std::vector<ExprP>& a, const std::function<void(const Expr*, const std::string&)>& fail_at) {
-    int options = 0;
-    for (size_t i = 1; i < a.size(); ++i) {
-        const Expr* x = a[i].get();
-        bool word = x && x->kind == Expr::Name && !x->suffix && !x->parens;
-        int bit = word && x->text == "HIDE" ? 1 : word && x->text == "NOWAIT" ? 2 : 0;
-        if (!bit) fail_at(x, "expected HIDE or NOWAIT after the SHELL command");
-        if (options & bit) fail_at(x, x->text + " given twice to SHELL");
-        options |= bit;
-    }
-    return options;
-}
-
-Value Emitter::shell_function_call(const Expr& e) {
-    const auto& a = e.args;
-    // SHELL() without a command: an interactive interpreter until the user leaves it.
-    if (a.empty()) return {"basic::checked<int32_t>(shell_function(nullptr))", Type::Long};
-    int options = shell_options(a, [&](const Expr* x, const std::string& m) { fail(x ? *x : e, m); });
-    if (options & 2) fail(*a[1], "SHELL as a function waits for its command: NOWAIT is for the statement");
-    std::string f = options & 1 ? "shell_function_hidden(" : "shell_function(";
-    return {"basic::checked<int32_t>(" + f + string_of(*a[0]) + "))", Type::Long};
-}
-
-void Emitter::shell_statement(const Stmt& s) {
-    const auto& a = s.exprs;
-    int options = shell_options(a, [&](const Expr* x, const std::string& m) {
-        if (x) fail(*x, m);
-        fail(s.line, s.column, m);
-    });
-    bool given = !a.empty() && a[0];
-    std::string command = given ? string_of(*a[0]) : "nullptr";
-    int32_t command_bit = given ? 2 : 0;
-    switch (options) {
-    case 0: act(s.line, "shell_statement(" + command + ", " + (given ? "1" : "0") + ");"); break;
-    case 1: act(s.line, "shell_statement_hidden(" + command + ", " + std::to_string(command_bit) + ");"); break;
-    case 2: act(s.line, "shell_statement_nowait(" + command + ", " + std::to_string(command_bit) + ");"); break;
-    default: act(s.line, "shell_statement_hidden_nowait(" + command + ", " + std::to_string(command_bit) + ");"); break;
-    }
 }
 
 void Emitter::declare_procedures() {
@@ -2418,16 +1644,7 @@ std::string Emitter::run() {
       << "#include <cmath>\n#include <cstdint>\n#include <cstdlib>\n\n"
       << "#include \"runtime/core/errors.h\"\n#include \"runtime/core/memory.h\"\n#include \"runtime/core/program.h\"\n"
       << "#include \"runtime/core/state.h\"\n#include \"runtime/core/translated.h\"\n#include \"runtime/core/traps.h\"\n"
-      << "#include \"runtime/screen/image.h\"\n#include \"runtime/screen/image_operations.h\"\n#include \"runtime/screen/palette.h\"\n#include \"runtime/screen/text.h\"\n"
-      << "#include \"runtime/files/files.h\"\n"
-      << "#include \"runtime/values/arrays.h\"\n#include \"runtime/values/numbers.h\"\n#include \"runtime/values/numeric.h\"\n"
-      << "#include \"runtime/values/string_functions.h\"\n#include \"runtime/window/frame.h\"\n"
-      << "#include \"runtime/machine/ports.h\"\n#include \"runtime/system/shell.h\"\n#include \"runtime/system/texts.h\"\n"
-      << "#include \"runtime/network/network.h\"\n"
-      << "#include \"runtime/files/files.h\"\n"
-      << "#include \"runtime/screen/circle.h\"\n#include \"runtime/screen/draw_string.h\"\n#include \"runtime/screen/graphics.h\"\n"
-      << "#include \"runtime/screen/image_block.h\"\n#include \"runtime/screen/paint.h\"\n#include \"runtime/screen/translated_graphics.h\"\n"
-      << "#include \"runtime/window/input.h\"\n#include \"runtime/window/keyboard.h\"\n#include \"runtime/window/timing.h\"\n\n"
+      << builtin_headers() << "\n"
       << "extern const TranslatedProgram " << symbol << ";\n\n"
       << "namespace {\n\n"
       << "#pragma GCC diagnostic ignored \"-Wunused-label\"\n"
@@ -2471,8 +1688,6 @@ std::string Emitter::run() {
       << "const TranslatedProgram " << symbol << " = {nullptr, main_module, dispatch_handler};\n";
     return o.str();
 }
-
-}  // namespace
 
 std::string emit(Source& source, Program& program, const std::string& symbol) {
     Emitter emitter(source, program, symbol);

@@ -3,6 +3,8 @@
 // of the statement is skipped.
 #include "compiler/parser.h"
 
+#include "compiler/builtins.h"
+
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -698,8 +700,7 @@ struct Parser {
             }
             return s;
         }
-        if (w == "CLS" || w == "COLOR" || w == "LOCATE" || w == "SCREEN" || w == "PCOPY" || w == "SLEEP" ||
-            w == "BEEP" || w == "WIDTH" || w == "RANDOMIZE") {
+        if (takes_arguments(w)) {
             auto s = make(Stmt::Builtin, at);
             s->text = w;
             argument_list(s->exprs);
@@ -717,6 +718,11 @@ struct Parser {
             if (!accept_op(",")) break;
             if (at_separator()) out.push_back(nullptr);
         }
+    }
+
+    static bool takes_arguments(const std::string& keyword) {
+        const BuiltinStatement* row = find_statement(keyword);
+        return row && row->syntax == Syntax::Arguments;
     }
 
     ExprP target() {
@@ -826,33 +832,26 @@ struct Parser {
 
     StmtP name_statement() {
         const Token at = cur();
-        // Statements of the files, graphics, system and machine subsystems
-        // that this translator does not carry yet.
         // WRITE without a file number is the screen's.
         if (!at.suffix && at.text == "WRITE" && !(ahead().kind == Tok::Op && (ahead().text == "=" || ahead().text == "#")))
             return write_screen(at);
         if (at_file_statement()) return file_statement();
+        // Statements that this translator does not carry yet.
         static const std::set<std::string> NOT_YET = {
             "GET", "PUT", "CHAIN", "RUN", "SOUND", "PLAY", "LPRINT",
             "COMMON", "CALL_ABSOLUTE", "DEF_SEG"};
         if (StmtP g = graphics_statement(at)) return g;
-        if (!at.suffix && at.text == "CLEAR" && !(ahead().kind == Tok::Op && ahead().text == "=")) {
-            auto s = make(Stmt::Builtin, at);
-            s->text = "CLEAR";
-            ++p;
-            argument_list(s->exprs);
-            return s;
-        }
-        if (!at.suffix && NOT_YET.count(at.text) && !(ahead().kind == Tok::Op && ahead().text == "="))
-            fail_at(at, "the statement " + at.text + " is not supported yet");
-        // Statements of the system and machine subsystems, by name.
-        static const std::set<std::string> RUNTIME_STATEMENTS = {"SHELL", "ENVIRON", "OUT", "WAIT", "POKE"};
-        if (!at.suffix && RUNTIME_STATEMENTS.count(at.text) && !(ahead().kind == Tok::Op && ahead().text == "=")) {
-            auto s = make(Stmt::Builtin, at);
-            s->text = at.text;
-            ++p;
-            argument_list(s->exprs);
-            return s;
+        // A statement of the built-in tables that takes a plain list of
+        // arguments, unless the name is being assigned.
+        if (!at.suffix && !(ahead().kind == Tok::Op && ahead().text == "=")) {
+            if (takes_arguments(at.text)) {
+                auto s = make(Stmt::Builtin, at);
+                s->text = at.text;
+                ++p;
+                argument_list(s->exprs);
+                return s;
+            }
+            if (NOT_YET.count(at.text)) fail_at(at, "the statement " + at.text + " is not supported yet");
         }
         ExprP target_expr = name_reference();
         if (accept_op("=")) {

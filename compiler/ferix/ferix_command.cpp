@@ -54,7 +54,7 @@ namespace {
 #define FERIX_BUILD_FLAGS ""
 #endif
 
-constexpr const char* SYSTEM_LIBRARIES[] = {"-lglut", "-lGLU", "-lGL", "-lX11", "-lncursesw", "-pthread"};
+constexpr const char* SYSTEM_LIBRARIES[] = {"-lglut", "-lGLU", "-lGL", "-lX11", "-lSDL2", "-lncursesw", "-pthread"};
 constexpr const char* PROGRAM_SYMBOL = "BASIC_PROGRAM";
 
 void usage() {
