@@ -32,5 +32,9 @@ void flush_all_files();             // gathered output to the files, before a bo
 // System services (runtime/system).
 void environment_startup();         // step 7
 
+// Sound (runtime/sound).
+void sound_end_of_program();        // a console program's END: background music plays out
+void sound_shutdown();              // the exit: the audio device closes
+
 // Machine emulation (runtime/machine).
 void machine_startup();             // step 10

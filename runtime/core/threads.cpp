@@ -54,6 +54,7 @@ constexpr uint32_t PARK_WAIT_MS = 3000;
     request_stop();
     while (parked_threads.load() != 3) platform_sleep_ms(16);
     close_all_files();
+    sound_shutdown();
     platform_exit(process_exit_code.load());
 }
 
@@ -166,6 +167,7 @@ void end_program() {
     // keeps the screen until a key, as the window does.
     if (console_program.load() && !console_terminal_form()) {
         platform_flush_standard_output();
+        sound_end_of_program();
         program_ended = 1;
         stop_program_thread();
     }

@@ -12,10 +12,12 @@ TimerTrap timer_traps[TIMER_TRAP_CAPACITY];
 std::atomic<int32_t> timer_trap_count{0};
 KeyTrap key_traps[KEY_TRAP_COUNT];
 DeviceButtonTrap device_button_traps[DEVICE_BUTTON_TRAP_COUNT];
+PlayTrap play_trap;
 DeviceRecord device_records[DEVICE_RECORD_COUNT];
 int32_t device_count = 0;
 int32_t button_dispatch = 0;
 int32_t key_dispatch = 0;
+int32_t play_dispatch = 0;
 std::atomic<int32_t> sleep_wake{0};
 
 static TrapDispatch trap_dispatch = nullptr;
@@ -135,12 +137,23 @@ static bool dispatch_one_key() {
     return false;
 }
 
+// The music trap, after the keys: it fires once for each fall of the queue.
+static void dispatch_play() {
+    if (play_trap.handler && play_trap.state == 1 && play_trap.pending && play_dispatch == 0) {
+        play_dispatch = 1;
+        play_trap.pending = 0;
+        dispatch(play_trap.handler, play_trap.argument);
+        play_dispatch = 0;
+    }
+}
+
 void check_events() {
     if (error_handler_running) return;
     while (dispatch_one_button()) {
     }
     while (dispatch_one_key()) {
     }
+    dispatch_play();
     int32_t count = timer_trap_count.load();
     for (int32_t i = 0; i < count; ++i) {
         TimerTrap& t = timer_traps[i];

@@ -31,6 +31,16 @@ struct DeviceButtonTrap {
     std::atomic<uint8_t> pending_count;
 };
 
+// ON PLAY(n): the background music queue fell below `threshold` notes.
+// The audio thread makes it pending.
+struct PlayTrap {
+    std::atomic<int32_t> handler;
+    int64_t argument;
+    std::atomic<uint8_t> state;
+    std::atomic<uint8_t> pending;
+    std::atomic<int32_t> threshold;
+};
+
 constexpr int TIMER_TRAP_CAPACITY = 256;
 constexpr int KEY_TRAP_COUNT = 32;
 constexpr int DEVICE_BUTTON_TRAP_COUNT = 65536;
@@ -40,6 +50,7 @@ extern TimerTrap timer_traps[TIMER_TRAP_CAPACITY];
 extern std::atomic<int32_t> timer_trap_count;
 extern KeyTrap key_traps[KEY_TRAP_COUNT];
 extern DeviceButtonTrap device_button_traps[DEVICE_BUTTON_TRAP_COUNT];
+extern PlayTrap play_trap;
 
 // Controller devices; subsystem 10 fills them, none here.
 struct DeviceRecord {
@@ -52,6 +63,7 @@ extern int32_t device_count;
 // Set while a handler of that kind runs.
 extern int32_t button_dispatch;
 extern int32_t key_dispatch;
+extern int32_t play_dispatch;
 
 // Set by a timer dispatch so that a SLEEP in progress ends.
 extern std::atomic<int32_t> sleep_wake;

@@ -24,38 +24,6 @@ void read_area(uint32_t offset, void* out, size_t n) {
     shared_memory_copy(out, ConventionalMemory + CONVENTIONAL_DATA_AREA + offset, n);
 }
 
-// The value of a numeric variable named by a type code; false for a code
-// that names none.
-bool reference_value(uint8_t code, uint16_t offset, double* value) {
-    uint8_t raw[16] = {};
-    auto get = [&](auto sample) {
-        read_area(offset, raw, sizeof sample);
-        std::memcpy(&sample, raw, sizeof sample);
-        *value = double(sample);
-    };
-    switch (code) {
-    case 1: get(int8_t()); break;
-    case 129: get(uint8_t()); break;
-    case 2: get(int16_t()); break;
-    case 130: get(uint16_t()); break;
-    case 20: get(int32_t()); break;
-    case 148: get(uint32_t()); break;
-    case 5: get(int64_t()); break;
-    case 133: get(uint64_t()); break;
-    case 4: get(float()); break;
-    case 8: get(double()); break;
-    case 6: {
-        long double extended = 0;
-        read_area(offset, raw, 10);
-        std::memcpy(&extended, raw, 10);
-        *value = double(extended);
-        break;
-    }
-    default: return false;
-    }
-    return true;
-}
-
 bool is_blank(uint8_t c) { return c == ' ' || c == '\t'; }
 
 struct Vector {
@@ -113,6 +81,36 @@ bool whole(double n) { return std::trunc(n) == n && std::fabs(n) < 9.2e18; }
 uint32_t colour_value(double n) { return uint32_t(int64_t(n)); }
 
 }  // namespace
+
+bool reference_value(uint8_t code, uint16_t offset, double* value) {
+    uint8_t raw[16] = {};
+    auto get = [&](auto sample) {
+        read_area(offset, raw, sizeof sample);
+        std::memcpy(&sample, raw, sizeof sample);
+        *value = double(sample);
+    };
+    switch (code) {
+    case 1: get(int8_t()); break;
+    case 129: get(uint8_t()); break;
+    case 2: get(int16_t()); break;
+    case 130: get(uint16_t()); break;
+    case 20: get(int32_t()); break;
+    case 148: get(uint32_t()); break;
+    case 5: get(int64_t()); break;
+    case 133: get(uint64_t()); break;
+    case 4: get(float()); break;
+    case 8: get(double()); break;
+    case 6: {
+        long double extended = 0;
+        read_area(offset, raw, 10);
+        std::memcpy(&extended, raw, 10);
+        *value = double(extended);
+        break;
+    }
+    default: return false;
+    }
+    return true;
+}
 
 DrawNumber read_draw_number(const uint8_t* bytes, int32_t length, int32_t* position, double* value) {
     int32_t i = *position;

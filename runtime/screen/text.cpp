@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/sleep.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/state.h"
@@ -13,6 +12,7 @@
 #include "runtime/screen/graphics.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/palette.h"
+#include "runtime/sound/sound.h"
 #include "runtime/values/basic_string.h"
 
 int32_t control_codes_off = 0;
@@ -94,7 +94,7 @@ bool put_printable(ImageRecord* w, uint8_t c, bool last, bool newline) {
 void cursor_control(ImageRecord* w, uint8_t c) {
     int32_t last_column = columns_of(w);
     switch (c) {
-    case 7: platform_sleep_ms(250); break;
+    case 7: beep(); break;
     case 10:
     case 13: new_line(); break;
     case 11:
