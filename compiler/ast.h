@@ -75,8 +75,8 @@ struct Stmt {
         Builtin,     // text: statement keyword; exprs: arguments (null for an omitted one)
         OnError,     // text: label or "0"
         Resume,      // text: "", "NEXT" or a label
-        OnEvent,     // text: TIMER/KEY; exprs: [number]; text2: label
-        EventSwitch, // text: TIMER/KEY; text2: ON/OFF/STOP; exprs: [number]
+        OnEvent,     // text: TIMER/KEY/PLAY; exprs: [number]; text2: label
+        EventSwitch, // text: TIMER/KEY/PLAY; text2: ON/OFF/STOP; exprs: [number]
         Data,        // text: raw items
         Read,        // exprs: targets
         Restore,     // text: label or ""

@@ -117,7 +117,7 @@ std::string builtin_headers() {
 bool reserved_function(const std::string& keyword) {
     static const std::set<std::string> RESERVED = {
         "VARPTR", "VARPTR$", "VARSEG", "SADD", "FRE", "FREEFILE", "EOF", "LOF", "LOC", "SEEK", "POINT", "PMAP",
-        "STICK", "STRIG", "PEN", "PLAY", "LPOS", "IOCTL$", "ERDEV", "ERDEV$", "TAB", "SPC", "SETMEM"};
+        "STICK", "STRIG", "PEN", "LPOS", "IOCTL$", "ERDEV", "ERDEV$", "TAB", "SPC", "SETMEM"};
     return RESERVED.count(keyword) != 0;
 }
 

@@ -831,6 +831,8 @@ void Emitter::statement(const Stmt& s) {
             act(s.line, "timer_traps[0].interval = " + number_of(*s.exprs[0], Type::Double) +
                             "; timer_traps[0].handler = " + std::to_string(entry) +
                             "; timer_traps[0].in_use = 1; timer_traps[0].last = 0; wake_timer_thread();");
+        } else if (s.text == "PLAY") {
+            act(s.line, "on_play(" + number_of(*s.exprs[0], Type::Double) + ", " + std::to_string(entry) + ");");
         } else {
             std::string k = number_of(*s.exprs[0], Type::Long);
             act(s.line, "{ int32_t k = " + k + "; if (k < 1 || k > 31) raise_error(5); else key_traps[k].handler = " +
@@ -844,6 +846,7 @@ void Emitter::statement(const Stmt& s) {
         // right after this statement: the hook is asked to look.
         const std::string look = s.text2 == "ON" ? " check_pending = 1;" : "";
         if (s.text == "TIMER") act(s.line, "timer_traps[0].state = " + state + "; wake_timer_thread();" + look);
+        else if (s.text == "PLAY") act(s.line, "play_trap_switch(" + state + ");");
         else {
             if (s.exprs.empty()) fail(s.line, s.column, "KEY needs a key number: KEY(n) " + s.text2);
             act(s.line, "{ int32_t k = " + number_of(*s.exprs[0], Type::Long) +
@@ -1679,7 +1682,7 @@ std::string Emitter::run() {
       << "    }\n"
       << "    if (main_body(entry) == 0) end_program();\n"
       << "}\n\n"
-      << "// ON TIMER and ON KEY handlers: a GOSUB that returns here.\n"
+      << "// ON TIMER, ON KEY and ON PLAY handlers: a GOSUB that returns here.\n"
       << "void dispatch_handler(int32_t handler, int64_t) {\n"
       << "    gosub_push(0);\n"
       << "    main_body(handler);\n"

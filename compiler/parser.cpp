@@ -479,11 +479,11 @@ struct Parser {
             ++p;
             return event_switch(at, "KEY");
         }
-        if (k.kind == Tok::Name && k.text == "TIMER" && !k.suffix && ahead().kind == Tok::Keyword &&
-            (ahead().text == "ON" || ahead().text == "OFF" || ahead().text == "STOP")) {
+        if (k.kind == Tok::Name && (k.text == "TIMER" || k.text == "PLAY") && !k.suffix &&
+            ahead().kind == Tok::Keyword && (ahead().text == "ON" || ahead().text == "OFF" || ahead().text == "STOP")) {
             const Token at = k;
             ++p;
-            return event_switch(at, "TIMER");
+            return event_switch(at, at.text);
         }
         if (k.kind == Tok::Name) return name_statement();
         if (k.kind != Tok::Keyword) fail("expected a statement but found " + describe(k));
@@ -789,10 +789,11 @@ struct Parser {
             return s;
         }
         if (cur().kind == Tok::Name && !cur().suffix &&
-            (cur().text == "COM" || cur().text == "PLAY" || cur().text == "STRIG" || cur().text == "PEN" ||
+            (cur().text == "COM" || cur().text == "STRIG" || cur().text == "PEN" ||
              cur().text == "UEVENT"))
             fail("ON " + cur().text + " (an event trap) is not supported yet");
-        if (cur().kind == Tok::Name && (cur().text == "TIMER" || cur().text == "KEY") && !cur().suffix) {
+        if (cur().kind == Tok::Name && (cur().text == "TIMER" || cur().text == "KEY" || cur().text == "PLAY") &&
+            !cur().suffix) {
             auto s = make(Stmt::OnEvent, at);
             s->text = cur().text;
             ++p;
@@ -838,7 +839,7 @@ struct Parser {
         if (at_file_statement()) return file_statement();
         // Statements that this translator does not carry yet.
         static const std::set<std::string> NOT_YET = {
-            "GET", "PUT", "CHAIN", "RUN", "SOUND", "PLAY", "LPRINT",
+            "GET", "PUT", "CHAIN", "RUN", "LPRINT",
             "COMMON", "CALL_ABSOLUTE", "DEF_SEG"};
         if (StmtP g = graphics_statement(at)) return g;
         // A statement of the built-in tables that takes a plain list of

@@ -16,7 +16,7 @@
 #include "runtime/core/traps.h"
 #include "runtime/sound/output.h"
 #include "runtime/sound/sound.h"
-#include "tests/sound/note_analysis.h"
+#include "tools/note_analysis.h"
 
 class SoundTest : public ::testing::Test {
 protected:
