@@ -125,7 +125,8 @@ FontShape font_shape(int32_t font) {
 }
 
 struct CursorView {
-    int32_t row = 0, column = 0, shape = 0;
+    int32_t row = 0, column = 0, shape = 0;  // where it shows (0-based), 0 hidden
+    int32_t at_row = 0, at_column = 0;       // where the cursor is, shown or not
 };
 [[gnu::noipa]] void read_terminal_cursor(const ImageRecord* image, int16_t* row, int16_t* column,
                                          uint8_t* visible, uint8_t* start, uint8_t* stop,
@@ -307,10 +308,12 @@ void draw_question(std::vector<Cell>& frame) {
 CursorView cursor_of_page() {
     CursorView v;
     const ImageRecord* image = page.image;
-    if (!image || question_up.load()) return v;
+    if (!image) return v;
     int16_t row, column;
     uint8_t visible, start, stop, pending;
     read_terminal_cursor(image, &row, &column, &visible, &start, &stop, &pending);
+    v.at_row = std::clamp<int32_t>(row - 1, 0, std::max(page.rows - 1, 0));
+    v.at_column = std::clamp<int32_t>(column - 1, 0, std::max(page.columns - 1, 0));
     if (page.is_text) {
         if (!visible) return v;
         if (pending == 2 && row != page.rows) row = int16_t(row + 1), column = 1;
@@ -318,9 +321,10 @@ CursorView cursor_of_page() {
         v.shape = size >= 4 ? 2 : 1;
     } else {
         // A graphics page has no cursor of its own; the line editor's block shows.
-        if (!editing.load() || image != write_image) return v;
+        if (!editing.load()) return v;
         v.shape = 2;
     }
+    if (question_up.load()) v.shape = 0;
     v.row = row - 1;
     v.column = column - 1;
     return v;
@@ -339,9 +343,17 @@ void present(bool read) {
         shown.assign(size_t(rows) * size_t(columns), Cell{0, 255, 255, true});
     }
     std::vector<Cell> frame(size_t(rows) * size_t(columns), Cell{' ', 7, 0, false});
-    for (int32_t r = 0; r < std::min(rows, page.rows); ++r)
-        for (int32_t c = 0; c < std::min(columns, page.columns); ++c)
-            frame[size_t(r) * size_t(columns) + size_t(c)] = page.cells[size_t(r) * size_t(page.columns) + size_t(c)];
+    // A terminal smaller than the page shows the part around the cursor,
+    // so that what is being typed or asked (END's prompt) stays in view.
+    CursorView cursor = cursor_of_page();
+    int32_t top = 0, left = 0;
+    if (page.rows > rows && cursor.at_row >= rows) top = std::min(cursor.at_row - rows + 1, page.rows - rows);
+    if (page.columns > columns && cursor.at_column >= columns)
+        left = std::min(cursor.at_column - columns + 1, page.columns - columns);
+    for (int32_t r = 0; r < std::min(rows, page.rows - top); ++r)
+        for (int32_t c = 0; c < std::min(columns, page.columns - left); ++c)
+            frame[size_t(r) * size_t(columns) + size_t(c)] =
+                page.cells[size_t(r + top) * size_t(page.columns) + size_t(c + left)];
     notice_shown = notice_until_ms > now_ms();
     if (notice_shown) {
         std::string notice = GRAPHICS_NOTICE;
@@ -357,8 +369,7 @@ void present(bool read) {
             platform_terminal_put(r, c, frame[i].character, frame[i].foreground, frame[i].background, frame[i].blink);
             shown[i] = frame[i];
         }
-    CursorView cursor = cursor_of_page();
-    platform_terminal_cursor(cursor.row, cursor.column, cursor.shape);
+    platform_terminal_cursor(cursor.row - top, cursor.column - left, cursor.shape);
     platform_terminal_refresh();
 }
 
