@@ -9,3 +9,8 @@ struct PlatformKeyboardState {
 
 // Fills state from the display's keyboard; all false when there is none.
 void platform_keyboard_state(PlatformKeyboardState* state);
+
+// Fills only the lock toggles (the rest false), as the display last
+// reported them: cheap enough to ask many times a second, since it
+// waits for no answer from the display.
+void platform_keyboard_locks(PlatformKeyboardState* state);

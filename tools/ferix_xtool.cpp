@@ -1,7 +1,9 @@
 // Reads a window back for end-to-end tests.
 //   ferix_xtool capture WINDOW FILE.ppm      the window's picture
 //   ferix_xtool text WINDOW [FONT_HEIGHT]     its text rows, by glyph matching
-//   ferix_xtool compare WINDOW FILE.ppm       exit 0 when the pictures are equal
+//   ferix_xtool compare WINDOW FILE.ppm [S]   exit 0 when the pictures are equal
+//                                             (S: the window shows each pixel of
+//                                             the file as an S × S block)
 //   ferix_xtool size WINDOW                   "width height"
 //   ferix_xtool hints WINDOW                  "min W H max W H" of the size hints
 // WINDOW is an X window id, decimal or 0x hex.
@@ -155,9 +157,19 @@ int main(int argc, char** argv) {
     }
     if (command == "capture" && argc == 4) return write_ppm(argv[3], shot) ? 0 : 1;
     if (command == "text") return print_text(shot, argc > 3 ? std::atoi(argv[3]) : 16);
-    if (command == "compare" && argc == 4) {
+    if (command == "compare" && (argc == 4 || argc == 5)) {
         Picture expected;
         if (!read_ppm(argv[3], &expected)) return 2;
+        if (int scale = argc == 5 ? std::atoi(argv[4]) : 1; scale > 1) {
+            Picture scaled;
+            scaled.width = expected.width * scale;
+            scaled.height = expected.height * scale;
+            scaled.rgb.resize(size_t(scaled.width) * scaled.height);
+            for (int y = 0; y < scaled.height; ++y)
+                for (int x = 0; x < scaled.width; ++x)
+                    scaled.rgb[size_t(y) * scaled.width + x] = expected.rgb[size_t(y / scale) * expected.width + x / scale];
+            expected = scaled;
+        }
         if (expected.width != shot.width || expected.height != shot.height) {
             std::printf("size %dx%d, expected %dx%d\n", shot.width, shot.height, expected.width, expected.height);
             return 1;

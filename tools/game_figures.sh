@@ -62,6 +62,7 @@ cpu "$game" "game, introduction"
 xdotool key x; sleep 2
 cpu "$game" "game, idle at the prompt"
 passes "$game"
-"$build/key_latency" "$id" 22 3 30 | sed 's/^median/key to letter, median/'
+"$build/key_latency" "$id" 22 3 60 ${KEY_LATENCY_SEED:-} |
+    sed -n 's/^seed: /key to letter, seed /p; s/^median: /key to letter, median /p; s/^90th percentile: /key to letter, 90th percentile /p'
 xdotool type --delay 50 help; xdotool key Return; sleep 2
 cpu "$game" "game, help screen"

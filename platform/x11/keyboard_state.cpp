@@ -5,8 +5,9 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
-#include <cstdlib>
 #include <mutex>
+
+#include "platform/x11/x11_display.h"
 
 // One connection, opened at first use and kept: the lock keys are polled
 // about thirty times a second.
@@ -19,23 +20,68 @@ static bool key_held(Display* d, const char keys[32], KeySym sym) {
     return code != 0 && (keys[code / 8] & (1 << (code % 8)));
 }
 
+// The lock indicators, kept up to date by the display's notices of their
+// changes: asked for once, then read from the events that came meanwhile.
+static bool indicators_known = false;
+static unsigned int indicators = 0;
+static int xkb_event_base = -1;
+
+static Display* open_connection() {
+    if (!connection_tried) {
+        connection_tried = true;
+        connection = x11_open_display();
+        if (connection) x11_watch_connection(connection);
+    }
+    return x11_display_has_failed() ? nullptr : connection;
+}
+
+static void fill_locks(PlatformKeyboardState* state) {
+    // Indicator order of the standard keymap: Caps, Num, Scroll.
+    state->caps_lock = indicators & 1;
+    state->num_lock = indicators & 2;
+    state->scroll_lock = indicators & 4;
+}
+
+static void update_indicators(Display* d) {
+    if (!indicators_known) {
+        int opcode, error_base, major = XkbMajorVersion, minor = XkbMinorVersion;
+        if (!XkbQueryExtension(d, &opcode, &xkb_event_base, &error_base, &major, &minor)) xkb_event_base = -1;
+        if (xkb_event_base >= 0)
+            XkbSelectEventDetails(d, XkbUseCoreKbd, XkbIndicatorStateNotify, XkbAllIndicatorsMask,
+                                  XkbAllIndicatorsMask);
+        indicators_known = XkbGetIndicatorState(d, XkbUseCoreKbd, &indicators) == Success;
+        return;
+    }
+    if (xkb_event_base < 0) {
+        XkbGetIndicatorState(d, XkbUseCoreKbd, &indicators);
+        return;
+    }
+    while (XPending(d)) {
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type != xkb_event_base) continue;
+        const auto* notice = reinterpret_cast<const XkbIndicatorNotifyEvent*>(&e);
+        if (notice->xkb_type == XkbIndicatorStateNotify) indicators = notice->state;
+    }
+}
+
+void platform_keyboard_locks(PlatformKeyboardState* state) {
+    *state = {};
+    std::lock_guard<std::mutex> guard(connection_lock);
+    Display* d = open_connection();
+    if (!d) return;
+    update_indicators(d);
+    fill_locks(state);
+}
+
 void platform_keyboard_state(PlatformKeyboardState* state) {
     *state = {};
     std::lock_guard<std::mutex> guard(connection_lock);
-    if (!connection_tried) {
-        connection_tried = true;
-        const char* name = std::getenv("DISPLAY");
-        if (name && *name) connection = XOpenDisplay(nullptr);
-    }
-    Display* d = connection;
+    Display* d = open_connection();
     if (!d) return;
-    unsigned int indicators = 0;
-    if (XkbGetIndicatorState(d, XkbUseCoreKbd, &indicators) == Success) {
-        // Indicator order of the standard keymap: Caps, Num, Scroll.
-        state->caps_lock = indicators & 1;
-        state->num_lock = indicators & 2;
-        state->scroll_lock = indicators & 4;
-    }
+    indicators_known = false;
+    update_indicators(d);
+    fill_locks(state);
     char keys[32];
     XQueryKeymap(d, keys);
     state->left_shift = key_held(d, keys, XK_Shift_L);

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/x11/x11_display.h"
+
 static std::atomic<MessageBoxHook> box_hook{nullptr};
 static std::atomic<bool> terminal_only{false};
 
@@ -175,9 +177,12 @@ MessageBoxAnswer x11_box(Display* d, const char* text, const char* caption, Mess
         XEvent e;
         XNextEvent(d, &e);
         switch (e.type) {
-            case MapNotify:
+            case MapNotify: {
+                // Refused when the window is not viewable (yet, or any more).
+                X11ErrorTrap trap(d);
                 XSetInputFocus(d, w, RevertToParent, CurrentTime);
                 break;
+            }
             case Expose:
                 if (e.xexpose.count == 0) draw(d, w, gc, font, lines, row, width, height);
                 break;
@@ -213,9 +218,7 @@ MessageBoxAnswer x11_box(Display* d, const char* text, const char* caption, Mess
 
 MessageBoxAnswer platform_message_box(const char* text, const char* caption, MessageBoxButtons buttons) {
     if (MessageBoxHook hook = box_hook.load()) return hook(text, caption, buttons);
-    const char* name = std::getenv("DISPLAY");
-    if (terminal_only.load()) name = nullptr;
-    Display* d = (name && *name) ? XOpenDisplay(nullptr) : nullptr;
+    Display* d = terminal_only.load() ? nullptr : x11_open_display();
     if (!d) return terminal_box(text, caption, buttons);
     MessageBoxAnswer answer = x11_box(d, text, caption, buttons);
     XCloseDisplay(d);

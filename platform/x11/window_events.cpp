@@ -3,14 +3,19 @@
 #include "platform/window_events.h"
 
 #include <GL/glx.h>
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
+
+#include "platform/x11/x11_display.h"
 
 namespace {
 
@@ -19,7 +24,17 @@ struct Match {
     Atom protocols, delete_window;
 };
 
-KeySym event_keysym(XEvent* e) { return XLookupKeysym(&e->xkey, 0); }
+// The key as the modifiers make it: the Pause key gives Break with Ctrl
+// held.
+KeySym event_keysym(XEvent* e) {
+    KeySym sym = NoSymbol;
+    unsigned int consumed = 0;
+    if (XkbLookupKeySym(e->xkey.display, KeyCode(e->xkey.keycode), e->xkey.state, &consumed, &sym) && sym != NoSymbol)
+        return sym;
+    return XLookupKeysym(&e->xkey, 0);
+}
+
+bool is_pause_key(KeySym sym) { return sym == XK_Pause || sym == XK_Break; }
 
 Bool is_ours(Display*, XEvent* e, XPointer raw) {
     const Match* m = reinterpret_cast<const Match*>(raw);
@@ -28,8 +43,7 @@ Bool is_ours(Display*, XEvent* e, XPointer raw) {
                Atom(e->xclient.data.l[0]) == m->delete_window;
     if (e->type == Expose) return e->xexpose.window == m->window;
     if (e->type == KeyPress || e->type == KeyRelease) {
-        KeySym sym = event_keysym(e);
-        return sym == XK_Pause || sym == XK_Break;
+        return is_pause_key(event_keysym(e)) || is_pause_key(XLookupKeysym(&e->xkey, 0));
     }
     return False;
 }
@@ -44,15 +58,9 @@ bool is_repeat_release(Display* d, XEvent* release) {
            next.xkey.keycode == release->xkey.keycode;
 }
 
-std::atomic<const WindowEventSink*> lost_sink{nullptr};
-
-// A broken connection: Xlib ends the process when this returns, so report
-// the loss and leave this thread parked; the program ends through its
-// exit sequence.
-int on_connection_broken(Display*) {
-    if (const WindowEventSink* sink = lost_sink.load()) sink->event(WindowEventKind::lost);
-    for (;;) pause();
-}
+// Whether the key held down now went down as Break (Ctrl released before
+// the key still makes its release a Break release).
+bool pause_key_down_as_break = false;
 
 // The window's destruction, watched over a connection of our own: the
 // windowing library reads its own connection dry and drops DestroyNotify.
@@ -64,11 +72,13 @@ Watch watch;
 
 bool window_destroyed(Window w) {
     if (watch.window != w) {
-        if (!watch.display) watch.display = XOpenDisplay(nullptr);
+        if (!watch.display) watch.display = x11_open_display();
         if (!watch.display) return false;
         watch.window = w;
+        // The window may be gone already: then it is lost now.
+        X11ErrorTrap trap(watch.display);
         XSelectInput(watch.display, w, StructureNotifyMask);
-        XSync(watch.display, False);
+        if (trap.failed()) return true;
     }
     XEvent e;
     return XCheckTypedWindowEvent(watch.display, w, DestroyNotify, &e);
@@ -77,12 +87,12 @@ bool window_destroyed(Window w) {
 }  // namespace
 
 void platform_window_take_events(const WindowEventSink* sink) {
-    if (lost_sink.exchange(sink) == nullptr) XSetIOErrorHandler(on_connection_broken);
     Display* d = glXGetCurrentDisplay();
     Window w = glXGetCurrentDrawable();
-    if (!d || !w) return;
+    if (!d || !w || x11_display_has_failed()) return;
+    x11_watch_connection(d);
     if (window_destroyed(w)) {
-        sink->event(WindowEventKind::lost);
+        x11_display_failed(false);
         return;
     }
     Match m{w, XInternAtom(d, "WM_PROTOCOLS", False), XInternAtom(d, "WM_DELETE_WINDOW", False)};
@@ -97,28 +107,93 @@ void platform_window_take_events(const WindowEventSink* sink) {
             continue;
         }
         if (e.type == KeyRelease && is_repeat_release(d, &e)) continue;
-        bool pause = event_keysym(&e) == XK_Pause;
         bool down = e.type == KeyPress;
-        sink->event(pause ? (down ? WindowEventKind::pause_down : WindowEventKind::pause_up)
-                          : (down ? WindowEventKind::break_down : WindowEventKind::break_up));
+        if (down) pause_key_down_as_break = event_keysym(&e) == XK_Break;
+        bool as_break = pause_key_down_as_break;
+        sink->event(as_break ? (down ? WindowEventKind::break_down : WindowEventKind::break_up)
+                             : (down ? WindowEventKind::pause_down : WindowEventKind::pause_up));
     }
 }
 
 bool platform_display_available() {
-    const char* name = std::getenv("DISPLAY");
-    if (!name || !*name) return false;
-    Display* d = XOpenDisplay(nullptr);
+    Display* d = x11_open_display();
     if (!d) return false;
     XCloseDisplay(d);
     return true;
 }
 
+namespace {
+
+// The wake: a pipe whose reading end the wait watches beside the display.
+std::atomic<int> wake_read_fd{-1}, wake_write_fd{-1};
+
+void make_wake_pipe() {
+    if (wake_read_fd.load() >= 0) return;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    wake_read_fd = fds[0];
+    wake_write_fd = fds[1];
+}
+
+void drain_wake_pipe(int fd) {
+    char bytes[64];
+    while (read(fd, bytes, sizeof bytes) > 0) {
+    }
+}
+
+}  // namespace
+
 void platform_window_wait(uint32_t timeout_ms) {
     Display* d = glXGetCurrentDisplay();
-    if (!d) return;
+    if (!d || x11_display_has_failed()) return;
+    make_wake_pipe();
     if (XPending(d)) return;
-    pollfd p{ConnectionNumber(d), POLLIN, 0};
-    poll(&p, 1, int(timeout_ms));
+    pollfd p[2] = {{ConnectionNumber(d), POLLIN, 0}, {wake_read_fd.load(), POLLIN, 0}};
+    int count = p[1].fd >= 0 ? 2 : 1;
+    poll(p, nfds_t(count), int(timeout_ms));
+    if (count == 2 && (p[1].revents & POLLIN)) drain_wake_pipe(p[1].fd);
+}
+
+void platform_window_wake() {
+    int fd = wake_write_fd.load();
+    if (fd < 0) return;
+    char byte = 1;
+    // A full pipe wakes the wait as well.
+    [[maybe_unused]] ssize_t n = write(fd, &byte, 1);
+}
+
+namespace {
+
+using CopySubBuffer = void (*)(Display*, GLXDrawable, int, int, int, int);
+
+// Looked up once per display: the extension names no function that a
+// later context could lack.
+CopySubBuffer copy_sub_buffer(Display* d) {
+    static Display* looked_up_for = nullptr;
+    static CopySubBuffer function = nullptr;
+    if (d != looked_up_for) {
+        looked_up_for = d;
+        const char* names = glXQueryExtensionsString(d, DefaultScreen(d));
+        bool offered = names && std::strstr(names, "GLX_MESA_copy_sub_buffer");
+        function = offered ? reinterpret_cast<CopySubBuffer>(
+                                 glXGetProcAddress(reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA")))
+                           : nullptr;
+    }
+    return function;
+}
+
+}  // namespace
+
+bool platform_window_can_present_part() {
+    Display* d = glXGetCurrentDisplay();
+    return d && !x11_display_has_failed() && copy_sub_buffer(d);
+}
+
+void platform_window_present_part(int x, int y, int width, int height, int window_height) {
+    Display* d = glXGetCurrentDisplay();
+    GLXDrawable w = glXGetCurrentDrawable();
+    if (!d || !w || x11_display_has_failed() || width <= 0 || height <= 0) return;
+    if (CopySubBuffer copy = copy_sub_buffer(d)) copy(d, w, x, window_height - y - height, width, height);
 }
 
 void platform_window_fix_size(int width, int height, bool fixed) {

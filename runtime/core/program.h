@@ -30,6 +30,13 @@ void set_console_raw_output();
 // full-screen form of a console program needs.
 bool console_terminal_available();
 
+// Options of the window, set before the entry (FERIX_SCALE and
+// FERIX_RESIZABLE in the environment override them): the picture at
+// scale × its size (1 to 8), and a window the user may resize, which
+// keeps the picture's aspect. Without them the window has the frame's
+// size, fixed.
+void set_window_options(int32_t scale, int32_t resizable);
+
 // Start-up steps 1 to 17 (everything before the threads).
 void runtime_startup(int argc, char** argv, const TranslatedProgram* program);
 
@@ -59,6 +66,13 @@ void set_running_program(const TranslatedProgram* program);
 // another thread once the program thread has stopped, or without the
 // files when it does not stop within a few seconds.
 [[noreturn]] void exit_keeping_files(int32_t code);
+
+// The display failed: ends the process from a thread of its own with the
+// exit code of an orderly end, closing the files once the program thread
+// has stopped, within a bounded time whatever the program does; also when
+// the program handles window closes itself, since no window is left.
+// stuck: the calling thread never runs again.
+void end_after_display_failure(bool stuck);
 
 // The exit query: takes over window-close handling, returns and clears
 // the exit_request bits.

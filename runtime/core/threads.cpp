@@ -68,10 +68,34 @@ static bool stop_program_from_outside() {
 }
 
 // A request from outside to end (Ctrl+C, hang-up, kill): the exit
-// sequence, and then the end the signal asks for.
+// sequence, and then the end the signal asks for. One that comes while
+// an ending already waits for the program thread ends the wait.
 static void termination_requested(int signal_number) {
+    if (exit_started.load()) platform_exit_by_signal(signal_number);
     if (stop_program_from_outside()) close_all_files();
     platform_exit_by_signal(signal_number);
+}
+
+// Without a display no one can answer a box or close the window, so the
+// end is bounded even when another ending waits for the program thread.
+static void end_after_failure(void*) {
+    if (exit_started.exchange(1)) {
+        platform_sleep_ms(PARK_WAIT_MS);
+        platform_exit(0);
+    }
+    request_stop();
+    if (program_thread_parked(PARK_WAIT_MS)) close_all_files();
+    platform_exit(0);
+}
+
+void end_after_display_failure(bool stuck) {
+    // A program thread stuck in the display library (a message box) is as
+    // good as parked: it never touches its files again.
+    if (stuck && on_program_thread) parked_threads.fetch_or(1);
+    if (!platform_thread_start(end_after_failure, nullptr)) {
+        flush_all_files();
+        platform_exit(0);
+    }
 }
 
 void exit_keeping_files(int32_t code) {
@@ -125,10 +149,12 @@ static void housekeeping_thread(void*) {
             continue;
         }
 
-        platform_sleep_ms(15);
+        // One sleep a pass: the port reports each retrace mark once, so
+        // the mark needs no time of its own (a second sleep would cost an
+        // idle program more than all else it does).
+        platform_sleep_ms(16);
         retrace_in_progress = 1;
         retrace_mark.fetch_add(1);
-        platform_sleep_ms(1);
 
         if (program_ended.load()) {
             frame_pause = 2;

@@ -14,10 +14,12 @@
 
 #include "runtime/screen/image.h"
 #include "runtime/screen/palette.h"
+#include "runtime/window/window.h"
 
 FrameSlot frame_ring[FRAME_RING_SIZE + 1];
 std::atomic<int32_t> frame_oldest{0};
 std::atomic<int32_t> frame_newest{0};
+std::atomic<uint64_t> frame_drawn_build{0};
 
 namespace {
 
@@ -92,12 +94,59 @@ FrameSlot& take_slot(int32_t width, int32_t height) {
 // Counts the frames built; a buffer remembers the build its pixels hold.
 uint64_t builds = 0;
 
+// Pixel rows [top, bottom) that a build changed; empty when top == bottom.
+struct RowBand {
+    int32_t top, bottom;
+};
+constexpr RowBand NO_ROWS{0, 0};
+
+RowBand joined(RowBand a, RowBand b) {
+    if (a.top == a.bottom) return b;
+    if (b.top == b.bottom) return a;
+    return {std::min(a.top, b.top), std::max(a.bottom, b.bottom)};
+}
+
+// The rows each recent build changed, by build number: a frame carries
+// the rows changed since the frame the reader drew, however many builds
+// it skipped. Set by the kind's builder for the frame it builds.
+constexpr uint64_t BAND_HISTORY = 64;
+RowBand build_bands[BAND_HISTORY];
+RowBand built_band = NO_ROWS;
+
 void publish() {
     int32_t index = next_frame_slot(frame_newest.load());
-    frame_ring[index].generation = ++builds;
+    FrameSlot& slot = frame_ring[index];
+    uint64_t build = ++builds;
+    slot.generation = build;
+    build_bands[build % BAND_HISTORY] = built_band;
+    uint64_t drawn = frame_drawn_build.load(std::memory_order_acquire);
+    RowBand band = built_band;
+    if (drawn == 0 || drawn >= build || build - drawn >= BAND_HISTORY)
+        band = {0, slot.height};
+    else
+        for (uint64_t b = drawn + 1; b < build; ++b) band = joined(band, build_bands[b % BAND_HISTORY]);
+    slot.band_top = band.top;
+    slot.band_bottom = band.bottom;
     display_cache_valid = 1;
     frame_newest.store(index, std::memory_order_release);
     if (frame_oldest.load() == 0) frame_oldest = index;
+    window_frame_published();
+}
+
+// Brings a buffer up to the newest frame (of the same size): a recycled
+// buffer that holds a recent build needs only the rows changed since.
+void copy_newer_rows(FrameSlot& slot, const FrameSlot& newest) {
+    uint64_t held = slot.generation, latest = newest.generation;
+    RowBand band{0, newest.height};
+    if (held && held <= latest && latest - held < BAND_HISTORY) {
+        band = NO_ROWS;
+        for (uint64_t b = held + 1; b <= latest; ++b) band = joined(band, build_bands[b % BAND_HISTORY]);
+    }
+    band = {std::clamp(band.top, 0, newest.height), std::clamp(band.bottom, 0, newest.height)};
+    size_t row_bytes = size_t(newest.width) * 4;
+    if (band.top < band.bottom)
+        std::memcpy(slot.pixels + size_t(band.top) * newest.width, newest.pixels + size_t(band.top) * newest.width,
+                    size_t(band.bottom - band.top) * row_bytes);
 }
 
 // ---- reading the page ----
@@ -187,12 +236,13 @@ bool build_text(const FrameSource& s) {
     FrameSlot& slot = take_slot(frame_width, frame_height);
     // Only changed cells are drawn over a copy of the last frame.
     if (valid && newest && frame_ring[newest].byte_size == slot.byte_size && frame_ring[newest].pixels)
-        std::memcpy(slot.pixels, frame_ring[newest].pixels, size_t(slot.byte_size));
+        copy_newer_rows(slot, frame_ring[newest]);
     else
         valid = false;
 
     const uint8_t* page = previous.current_cells.data();
     uint8_t* copy = previous.cells.data();
+    built_band = valid ? NO_ROWS : RowBand{0, frame_height};
     for (int32_t row = 0; row < s.height; ++row) {
         for (int32_t column = 0; column < s.width; ++column) {
             size_t at = (size_t(row) * s.width + column) * 2;
@@ -203,6 +253,7 @@ bool build_text(const FrameSource& s) {
                           ((attribute & 0x80) && blink_changed) || (is_cursor && (blink_changed || cursor_moved)) ||
                           (was_cursor && cursor_moved);
             if (!redraw) continue;
+            built_band = joined(built_band, {row * s.font_height, (row + 1) * s.font_height});
             copy[at] = character;
             copy[at + 1] = attribute;
             paint_cell(s, slot.pixels, frame_width, column, row, character, attribute, blink,
@@ -300,6 +351,9 @@ bool build_palette(const FrameSource& s) {
 
     FrameSlot& slot = take_slot(s.width, s.height);
     previous.palette.assign(s.palette, s.palette + colours);
+    built_band = NO_ROWS;
+    for (int32_t y = 0; y < s.height; ++y)
+        if (previous.row_changed[size_t(y)] == next) built_band = joined(built_band, {y, y + 1});
     // Runs of rows the buffer lacks are converted; the rest it already has.
     uint64_t held = slot.generation;
     for (int32_t y = 0; y < s.height;) {
@@ -321,6 +375,7 @@ bool build_palette(const FrameSource& s) {
 bool build_32_bit(const FrameSource& s) {
     FrameSlot& slot = take_slot(s.width, s.height);
     read_page_pixels(slot.pixels, s.pixels, size_t(slot.byte_size));
+    built_band = {0, s.height};
     return true;
 }
 
@@ -391,6 +446,7 @@ void frame_ring_reset() {
     }
     frame_oldest = 0;
     frame_newest = 0;
+    frame_drawn_build = 0;
     previous = PreviousPage{};
     display_cache_valid = 0;
 }

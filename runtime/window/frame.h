@@ -11,7 +11,11 @@ struct FrameSlot {
     int32_t byte_size;
     std::atomic<uint8_t> superseded;  // set by the reader: a newer frame was seen
     std::atomic<uint8_t> shown;       // set by the reader: this frame was drawn
-    uint64_t generation;              // builder only: which build the pixels hold
+    uint64_t generation;              // which build the pixels hold (the reader's once published)
+    // Rows [band_top, band_bottom) hold every pixel in which this frame
+    // differs from the one the reader had drawn when it was published
+    // (frame_drawn_build); the whole height when that is not known.
+    int32_t band_top, band_bottom;
 };
 
 constexpr int32_t FRAME_RING_SIZE = 64;
@@ -66,6 +70,9 @@ void set_auto_display();
 // The reader's side: flags every frame older than the newest as
 // superseded and returns the newest slot (0 when none).
 int32_t supersede_older_frames();
+// The reader tells the build (generation) of the frame it drew last, so
+// that the frames published later carry the rows that differ from it.
+extern std::atomic<uint64_t> frame_drawn_build;
 
 // Frees every frame and forgets the previous page (tests, start-up).
 void frame_ring_reset();

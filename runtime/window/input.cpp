@@ -48,15 +48,30 @@ int32_t take_bios_key(uint8_t bytes[2]) {
 // An empty poll gives up the processor once. Only a tight polling loop,
 // whose empty polls follow each other with next to no work between them,
 // sleeps a millisecond: it then costs little, and a loop that does real
-// work between its polls keeps its speed.
+// work between its polls keeps its speed. A loop that has done nothing
+// but poll for a while is waiting for a key: it sleeps until one comes,
+// for at most a few milliseconds at a time (it may be watching the clock
+// too), and costs next to nothing.
 constexpr int64_t TIGHT_POLL_US = 50;
+constexpr int64_t IDLE_AFTER_US = 250000;
+constexpr uint32_t IDLE_WAIT_MS = 16;
 static int64_t last_empty_poll_us = INT64_MIN / 2;
+static int64_t tight_since_us = 0;
 
-static void empty_poll_wait() {
-    if (platform_monotonic_us() - last_empty_poll_us < TIGHT_POLL_US)
-        wait_ms(1);
-    else
+// keys_seen: the key event count before the poll; console input passes
+// none (its bytes are no key events) and is not waited for that way.
+constexpr uint64_t NO_KEY_EVENTS = UINT64_MAX;
+
+static void empty_poll_wait(uint64_t keys_seen) {
+    int64_t now = platform_monotonic_us();
+    if (now - last_empty_poll_us >= TIGHT_POLL_US) {
+        tight_since_us = now;
         platform_yield();
+    } else if (now - tight_since_us >= IDLE_AFTER_US && keys_seen != NO_KEY_EVENTS && !waits_replaced()) {
+        wait_for_key_event(keys_seen, IDLE_WAIT_MS);
+    } else {
+        wait_ms(1);
+    }
     last_empty_poll_us = platform_monotonic_us();
 }
 
@@ -76,15 +91,16 @@ BasicString* basic_inkey() {
         console_flush();
         // The next byte of standard input, without waiting; "" once it has ended.
         if (!console_byte_ready(source, 0)) {
-            empty_poll_wait();
+            empty_poll_wait(NO_KEY_EVENTS);
             return string_new(0, 1);
         }
         uint8_t byte = console_take_byte();
         return string_from_bytes(&byte, 1);
     }
     uint8_t bytes[2];
+    uint64_t keys_seen = key_event_count();
     int32_t length = take_bios_key(bytes);
-    if (!length) empty_poll_wait();
+    if (!length) empty_poll_wait(keys_seen);
     return string_from_bytes(bytes, length);
 }
 

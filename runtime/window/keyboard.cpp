@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "runtime/screen/text.h"
 #include "runtime/values/basic_string.h"
 #include "runtime/window/key_table.h"
+#include "runtime/window/window.h"
 
 namespace {
 
@@ -243,16 +246,52 @@ void release(int32_t code) {
     if (is_modifier(code) || code == 0x5200) update_keyboard_status();
 }
 
+// ---- waiting for a key ----
+
+// Counts key events, so that a waiter that saw no key before it sleeps is
+// woken by any that came since.
+std::atomic<uint64_t> key_events{0};
+std::atomic<int32_t> key_waiters{0};
+// Never destroyed: threads may wait on them while the process ends.
+std::mutex& key_wait_lock = *new std::mutex;
+std::condition_variable& key_event_signal = *new std::condition_variable;
+
+void signal_key_event() {
+    key_events.fetch_add(1);
+    if (key_waiters.load() == 0) return;
+    std::lock_guard<std::mutex> guard(key_wait_lock);
+    key_event_signal.notify_all();
+}
+
 }  // namespace
 
 void key_down(int32_t key_code) {
-    std::lock_guard<std::recursive_mutex> guard(key_lock);
-    press(key_code);
+    {
+        std::lock_guard<std::recursive_mutex> guard(key_lock);
+        press(key_code);
+    }
+    signal_key_event();
 }
 
 void key_up(int32_t key_code) {
-    std::lock_guard<std::recursive_mutex> guard(key_lock);
-    release(key_code);
+    {
+        std::lock_guard<std::recursive_mutex> guard(key_lock);
+        release(key_code);
+    }
+    signal_key_event();
+}
+
+uint64_t key_event_count() { return key_events.load(); }
+
+void wait_for_key_event(uint64_t seen, uint32_t max_ms) {
+    key_waiters.fetch_add(1);
+    {
+        std::unique_lock<std::mutex> lock(key_wait_lock);
+        key_event_signal.wait_for(lock, std::chrono::milliseconds(max_ms), [seen] {
+            return key_events.load() != seen || check_pending.load() != 0;
+        });
+    }
+    key_waiters.fetch_sub(1);
 }
 
 bool is_key_down(int32_t key_code) {
@@ -435,7 +474,10 @@ void scan_code_buffer_startup() {
 void keyboard_startup() {
     // A console program has no display to ask: nothing is held or locked.
     PlatformKeyboardState state{};
-    if (!console_program.load()) platform_keyboard_state(&state);
+    if (!console_program.load()) {
+        window_listen_for_display_failure();
+        platform_keyboard_state(&state);
+    }
     keyboard_seed(state);
 }
 
@@ -444,6 +486,6 @@ void housekeeping_sync_lock_keys() {
     // their own step here.
     if (console_program.load()) return console_pass();
     PlatformKeyboardState state;
-    platform_keyboard_state(&state);
+    platform_keyboard_locks(&state);
     keyboard_sync_lock_keys(state);
 }

@@ -44,6 +44,12 @@ void key_up(int32_t key_code);
 
 bool is_key_down(int32_t key_code);
 
+// Waiting for a key: the count of key events so far; and a wait of at
+// most max_ms that ends as soon as the count differs from seen (or
+// check_pending is set when it is looked at).
+uint64_t key_event_count();
+void wait_for_key_event(uint64_t seen, uint32_t max_ms);
+
 // The oldest press (KeyCode) or release (-KeyCode), or 0 when none.
 int32_t read_key_hit();
 int32_t last_key_hit();

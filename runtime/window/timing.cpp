@@ -13,6 +13,7 @@
 static std::atomic<WaitFunction> wait_function{nullptr};
 
 void set_wait_function(WaitFunction wait) { wait_function = wait; }
+bool waits_replaced() { return wait_function.load() != nullptr; }
 
 void wait_ms(uint32_t ms) {
     // What a console program printed is shown before it waits.

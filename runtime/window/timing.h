@@ -18,6 +18,8 @@ void delay(double seconds);
 using WaitFunction = void (*)(uint32_t ms);
 void set_wait_function(WaitFunction wait);
 void wait_ms(uint32_t ms);
+// Whether a test replaced the waits.
+bool waits_replaced();
 
 // limit_rate's cadence back to its first call (tests).
 void limit_rate_reset();

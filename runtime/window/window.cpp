@@ -5,12 +5,16 @@
 #include <GL/freeglut.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 
+#include "platform/environment.h"
 #include "platform/sleep.h"
 #include "platform/window_events.h"
 #include "runtime/core/program.h"
@@ -41,9 +45,12 @@ int frame_width = 640, frame_height = 400;
 double frame_aspect = 1.6;
 double given_aspect = 1.6;
 bool resize_pending = true;
-// Redraws owed whatever the frames do. A reshape owes two: a software GL
-// learns the drawable's new size only at the swap after it, so the first
-// picture drawn after a resize can land in a buffer of the old size.
+// Whole redraws (each with a swap) owed whatever the frames do. A
+// reshape owes three: a software GL learns the drawable's new size only
+// at a swap after it, and at a window's first resize the second picture
+// still lands in a buffer of the old size; the rows drawn later alone
+// must not land there.
+constexpr int RESHAPE_REDRAWS = 3;
 int forced_redraw = 0;
 std::atomic<int32_t> auto_fit{1};
 std::atomic<int32_t> resize_mode{0};
@@ -52,7 +59,6 @@ std::atomic<int32_t> full_screen{0};
 std::atomic<int32_t> full_screen_smooth{0};
 int target_width = 0, target_height = 0;
 int saved_window = 0;
-constexpr int DISPLAY_ORDER = 2;  // the page is drawn first, opaque
 
 std::atomic<int32_t> reshape_event{0};
 std::atomic<int32_t> reshape_width{0}, reshape_height{0};
@@ -67,15 +73,26 @@ MouseMessage mouse_ring[MOUSE_RING_SIZE];
 std::atomic<int32_t> mouse_write{0}, mouse_read{0};
 int32_t mouse_buttons = 0;
 
-// Set on the main thread once the window is gone: nothing may touch it.
-bool window_gone = false;
+// Set once the display failed (the window was destroyed from outside, the
+// connection broke, the server refused a request): the main thread stops
+// touching the window, and the program ends.
+std::atomic<bool> display_lost{false};
 
-// A window destroyed from outside, or a broken display connection, ends the
-// program as a close does.
-void window_lost() {
-    window_gone = true;
-    window_close_requested();
+void on_display_failure(bool stuck) {
+    display_lost = true;
+    end_after_display_failure(stuck);
 }
+
+// freeglut ends the process with exit() after its error function returns,
+// while the other threads run: this one never returns.
+[[noreturn]] void on_window_library_error(const char* format, va_list arguments) {
+    std::fputs("window: ", stderr);
+    std::vfprintf(stderr, format, arguments);
+    std::fputc('\n', stderr);
+    platform_window_library_failed();
+}
+
+void on_window_library_warning(const char*, va_list) {}
 
 void on_window_event(WindowEventKind kind) {
     switch (kind) {
@@ -84,10 +101,9 @@ void on_window_event(WindowEventKind kind) {
         case WindowEventKind::pause_up: key_up(KEY_PAUSE); break;
         case WindowEventKind::break_down: key_down(KEY_BREAK); break;
         case WindowEventKind::break_up: key_up(KEY_BREAK); break;
-        case WindowEventKind::lost: window_lost(); break;
         case WindowEventKind::exposed:
             // Nothing keeps the picture of a covered window: draw it again.
-            forced_redraw = 1;
+            forced_redraw = std::max(forced_redraw, 1);
             glutPostRedisplay();
             break;
     }
@@ -95,24 +111,38 @@ void on_window_event(WindowEventKind kind) {
 
 void register_callbacks();
 
+// Window options: the picture's scale in a window, and whether the user
+// may resize it.
+std::atomic<int32_t> window_scale{1};
+std::atomic<bool> window_resizable{false};
+
 // Sizes the window to w × h; a fixed frame follows the size.
 void size_window(int w, int h) {
-    if (!WINDOW_RESIZABLE) platform_window_fix_size(w, h, true);
+    if (!window_resizable.load()) platform_window_fix_size(w, h, true);
     glutReshapeWindow(w, h);
 }
+
+// No frame has been fitted yet: the first one sets the size whatever the
+// auto-fit flag says.
+bool first_fit = true;
 
 // Step 5 of the display callback. True when it asked for a resize and
 // the frame is to be drawn after the reshape.
 bool fit_window(const FrameSlot& frame) {
-    bool frame_size_changed = frame.width != frame_width || frame.height != frame_height;
+    bool frame_size_changed = first_fit || frame.width != frame_width || frame.height != frame_height;
+    first_fit = false;
     frame_width = frame.width;
     frame_height = frame.height;
     frame_aspect = double(frame_width) / double(frame_height ? frame_height : 1);
+    int scale = window_scale.load();
+    int fit_width = frame_width * scale, fit_height = frame_height * scale;
     double window_aspect = double(window_width) / double(window_height ? window_height : 1);
-    if (resize_mode.load() == 0 || window_aspect == given_aspect || window_aspect == frame_aspect) {
-        if ((window_width != frame_width || window_height != frame_height) &&
+    if (frame_size_changed || resize_mode.load() == 0 || window_aspect == given_aspect ||
+        window_aspect == frame_aspect) {
+        if ((window_width != fit_width || window_height != fit_height) &&
             (auto_fit.load() || frame_size_changed)) {
-            size_window(frame_width, frame_height);
+            size_window(fit_width, fit_height);
+            given_aspect = frame_aspect;
             glutPostRedisplay();
             resize_pending = true;
             return true;
@@ -146,6 +176,7 @@ bool try_game_mode(int w, int h, int32_t request) {
     register_callbacks();
     full_screen = request;
     full_screen_request = -1;
+    forced_redraw = RESHAPE_REDRAWS;
     return true;
 }
 
@@ -159,6 +190,8 @@ bool switch_full_screen() {
         register_callbacks();
         full_screen = 0;
         full_screen_request = -1;
+        forced_redraw = RESHAPE_REDRAWS;
+        glutPostRedisplay();
         return true;
     }
     if (try_game_mode(frame_width, frame_height, request)) return true;
@@ -177,107 +210,158 @@ void reset_gl_state() {
     glDisable(GL_LIGHTING);
 }
 
-void draw_pixels(const FrameSlot& frame) {
-    glViewport(0, 0, window_width, window_height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, window_width, window_height, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glRasterPos2f(0, 0);
-    glPixelZoom(1, -1);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glDrawPixels(frame.width, frame.height, GL_BGRA, GL_UNSIGNED_BYTE, frame.pixels);
-    mapping = {0, 0, 1.0, 1.0, frame.width - 1, frame.height - 1};
-}
+// Where the frame goes in the drawable: copied 1:1, or as a texture on a
+// quad at (x, y) of size w × h, with bars around it where the drawable's
+// aspect differs (keep-aspect full screen; a window, unless its resize
+// mode stretches smoothly).
+struct Placement {
+    bool pixel_copy;
+    int target_width, target_height;  // the drawable
+    double x, y, w, h;                // the picture in it
+    bool smooth;
+    bool operator==(const Placement&) const = default;
+};
 
-void draw_texture(const FrameSlot& frame, bool bars_pass) {
+Placement place(const FrameSlot& frame) {
     bool windowed = full_screen.load() == 0;
-    int w = windowed ? window_width : target_width, h = windowed ? window_height : target_height;
-    if (w <= 0 || h <= 0) return;
-    double x0 = 0, y0 = 0, qw = w, qh = h;
-    double target_aspect = double(w) / double(h);
-    if (full_screen.load() == 2 && target_aspect != frame_aspect) {
-        if (target_aspect > frame_aspect) {
-            qw = double(std::lround(frame_aspect * h));
-            x0 = std::floor((w - qw) / 2);
+    int32_t mode = resize_mode.load();
+    Placement p{};
+    p.target_width = windowed ? window_width : target_width;
+    p.target_height = windowed ? window_height : target_height;
+    p.w = frame.width;
+    p.h = frame.height;
+    p.pixel_copy = windowed && mode == 0 && window_scale.load() == 1;
+    if (p.pixel_copy) return p;
+    p.smooth = windowed ? mode == 2 : full_screen_smooth.load() != 0;
+    double W = p.target_width, H = p.target_height;
+    p.w = W;
+    p.h = H;
+    double target_aspect = W / (H > 0 ? H : 1), aspect = double(frame.width) / double(frame.height);
+    bool keep_aspect = windowed ? mode != 2 : full_screen.load() == 2;
+    if (keep_aspect && target_aspect != aspect) {
+        if (target_aspect > aspect) {
+            p.w = double(std::lround(aspect * H));
+            p.x = std::floor((W - p.w) / 2);
         } else {
-            qh = double(std::lround(w / frame_aspect));
-            y0 = std::floor((h - qh) / 2);
+            p.h = double(std::lround(W / aspect));
+            p.y = std::floor((H - p.h) / 2);
         }
     }
+    return p;
+}
+
+void set_projection(int w, int h) {
     glViewport(0, 0, w, h);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluOrtho2D(0, w, h, 0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    if (bars_pass) {
-        glColor3f(0, 0, 0);
-        glBegin(GL_QUADS);
-        if (x0 > 0) {
-            glVertex2d(0, 0), glVertex2d(x0, 0), glVertex2d(x0, h), glVertex2d(0, h);
-            glVertex2d(x0 + qw, 0), glVertex2d(w, 0), glVertex2d(w, h), glVertex2d(x0 + qw, h);
-        }
-        if (y0 > 0) {
-            glVertex2d(0, 0), glVertex2d(w, 0), glVertex2d(w, y0), glVertex2d(0, y0);
-            glVertex2d(0, y0 + qh), glVertex2d(w, y0 + qh), glVertex2d(w, h), glVertex2d(0, h);
-        }
-        glEnd();
-        return;
-    }
-    bool smooth = (windowed && resize_mode.load() == 2) || (!windowed && full_screen_smooth.load());
+}
+
+// Rows [top, bottom) of the frame, copied 1:1.
+void draw_pixels(const FrameSlot& frame, int top, int bottom) {
+    glRasterPos2f(0, float(top));
+    glPixelZoom(1, -1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glDrawPixels(frame.width, bottom - top, GL_BGRA, GL_UNSIGNED_BYTE, frame.pixels + size_t(top) * frame.width);
+}
+
+// Rows [top, bottom) of the frame through the texture (loaded whole when
+// whole is set), drawn where the placement puts them.
+void draw_texture(const FrameSlot& frame, const Placement& p, int top, int bottom, bool whole) {
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, FRAME_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, frame.width, frame.height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                 frame.pixels);
+    if (whole) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, p.smooth ? GL_LINEAR : GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, frame.width, frame.height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                     frame.pixels);
+    } else {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, frame.width, bottom - top, GL_BGRA, GL_UNSIGNED_BYTE,
+                        frame.pixels + size_t(top) * frame.width);
+    }
+    double v0 = double(top) / frame.height, v1 = double(bottom) / frame.height;
+    double y0 = p.y + p.h * v0, y1 = p.y + p.h * v1;
     glColor3f(1, 1, 1);
     glBegin(GL_QUADS);
-    glTexCoord2f(0, 0), glVertex2d(x0, y0);
-    glTexCoord2f(1, 0), glVertex2d(x0 + qw, y0);
-    glTexCoord2f(1, 1), glVertex2d(x0 + qw, y0 + qh);
-    glTexCoord2f(0, 1), glVertex2d(x0, y0 + qh);
+    glTexCoord2d(0, v0), glVertex2d(p.x, y0);
+    glTexCoord2d(1, v0), glVertex2d(p.x + p.w, y0);
+    glTexCoord2d(1, v1), glVertex2d(p.x + p.w, y1);
+    glTexCoord2d(0, v1), glVertex2d(p.x, y1);
     glEnd();
     glDisable(GL_TEXTURE_2D);
-    mapping = {-x0, -y0, frame.width / qw, frame.height / qh, frame.width - 1, frame.height - 1};
+}
+
+// What the back buffer holds: the placement and the frame size it was
+// drawn for, and whether the screen shows all of it (not after a draw
+// during a pause).
+Placement drawn_placement{};
+int drawn_width = 0, drawn_height = 0;
+bool screen_behind = true;
+
+// Draws the frame: whole after a reshape, an exposure, a switch of
+// placement or frame size, or where the back buffer cannot be shown in
+// part; otherwise only its band of rows that differ from the frame drawn
+// before. Only those rows are then shown.
+void draw_frame(const FrameSlot& frame, bool redraw) {
+    Placement p = place(frame);
+    bool part = platform_window_can_present_part();
+    bool whole = redraw || !part || screen_behind || !(p == drawn_placement) || frame.width != drawn_width ||
+                 frame.height != drawn_height;
+    int top = whole ? 0 : std::clamp(frame.band_top, 0, frame.height);
+    int bottom = whole ? frame.height : std::clamp(frame.band_bottom, top, frame.height);
+    // Smooth scaling blends each row with its neighbours.
+    if (!whole && p.smooth) top = std::max(top - 1, 0), bottom = std::min(bottom + 1, frame.height);
+
+    reset_gl_state();
+    set_projection(p.target_width, p.target_height);
+    bool covers = p.x <= 0 && p.y <= 0 && p.w >= p.target_width && p.h >= p.target_height;
+    if (whole && !covers) {
+        // The bars, and the window around a frame that does not fill it.
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (top < bottom) {
+        if (p.pixel_copy) draw_pixels(frame, top, bottom);
+        else draw_texture(frame, p, top, bottom, whole);
+    }
+    mapping = {-p.x, -p.y, frame.width / p.w, frame.height / p.h, frame.width - 1, frame.height - 1};
+    drawn_placement = p;
+    drawn_width = frame.width;
+    drawn_height = frame.height;
+    frame_drawn_build.store(frame.generation, std::memory_order_release);
+
+    if (pause_flags.load()) {
+        screen_behind = true;
+        return;
+    }
+    if (whole) {
+        // A swap also tells a software GL the drawable's new size.
+        glutSwapBuffers();
+        screen_behind = false;
+        return;
+    }
+    if (top >= bottom) return;
+    int y0 = int(std::floor(p.y + p.h * top / frame.height)), y1 = int(std::ceil(p.y + p.h * bottom / frame.height));
+    platform_window_present_part(int(p.x), y0, int(std::ceil(p.w)), y1 - y0, p.target_height);
 }
 
 void on_display() {
     int32_t newest = supersede_older_frames();
     if (!newest) return;
     FrameSlot& frame = frame_ring[newest];
-    if (frame.shown.load() && full_screen_request.load() < 0 && !forced_redraw) return;
+    bool redraw = forced_redraw > 0;
+    if (frame.shown.load() && full_screen_request.load() < 0 && !redraw) return;
     if (forced_redraw) --forced_redraw;
     if (full_screen.load() == 0 && full_screen_request.load() < 0 && fit_window(frame)) return;
     if (switch_full_screen()) return;
     frame.shown = 1;
-
-    bool pixel_copy = full_screen.load() == 0 && resize_mode.load() == 0;
-    for (int pass = 1; pass <= 4; ++pass) {
-        reset_gl_state();
-        if (pass == 1) {
-            glClearColor(0, 0, 0, 1);
-            glClear(GL_COLOR_BUFFER_BIT);
-        }
-        bool page_pass = (DISPLAY_ORDER == 2 && pass == 1) || (DISPLAY_ORDER == 1 && pass == 3);
-        if (page_pass) {
-            glClear(GL_DEPTH_BUFFER_BIT);
-            if (DISPLAY_ORDER == 1) {
-                glEnable(GL_BLEND);
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            }
-            if (pixel_copy) draw_pixels(frame);
-            else draw_texture(frame, false);
-        }
-        if (pass == 4 && !pixel_copy && full_screen.load() == 2) draw_texture(frame, true);
-    }
+    draw_frame(frame, redraw);
     supersede_older_frames();
-    if (!pause_flags.load()) glutSwapBuffers();
 }
 
 void apply_title() {
@@ -285,12 +369,6 @@ void apply_title() {
     if (!title_changed) return;
     title_changed = false;
     glutSetWindowTitle(window_title.c_str());
-}
-
-void on_redisplay_timer(int) {
-    apply_title();
-    glutPostRedisplay();
-    glutTimerFunc(8, on_redisplay_timer, 0);
 }
 
 void on_reshape(int width, int height) {
@@ -302,7 +380,8 @@ void on_reshape(int width, int height) {
     window_width = width;
     window_height = height;
     resize_pending = false;
-    forced_redraw = 2;
+    forced_redraw = RESHAPE_REDRAWS;
+    glutPostRedisplay();
 }
 
 void queue_mouse(int x, int y, int32_t buttons, int16_t wheel) {
@@ -340,6 +419,12 @@ void on_wheel(int, int direction, int x, int y) {
 
 void on_key(unsigned char key, int, int) {
     int m = glutGetModifiers();
+    // Alt+Enter switches between the window and full screen with the
+    // aspect kept; the key itself goes no further (key_down drops it).
+    if (key == 13 && (m & GLUT_ACTIVE_ALT)) {
+        int32_t pending = full_screen_request.load();
+        full_screen_request = (pending >= 0 ? pending : full_screen.load()) ? 0 : 2;
+    }
     window_character_key(key, true, m & GLUT_ACTIVE_CTRL, m & GLUT_ACTIVE_SHIFT);
 }
 void on_key_up(unsigned char key, int, int) {
@@ -381,6 +466,8 @@ void register_callbacks() {
 
 void window_close_requested() { exit_request.fetch_or(1); }
 
+void window_listen_for_display_failure() { platform_on_display_failure(on_display_failure); }
+
 void set_window_title(const BasicString* title) {
     if (pending_error.load()) return;
     std::lock_guard<std::mutex> guard(title_lock);
@@ -388,12 +475,14 @@ void set_window_title(const BasicString* title) {
     // X titles end at the first zero byte, as the stored copy does.
     window_title.resize(std::char_traits<char>::length(window_title.c_str()));
     title_changed = window_exists;
+    platform_window_wake();
 }
 
 void set_resize_mode(int32_t on, int32_t mode, int32_t mode_given) {
     if (pending_error.load()) return;
     auto_fit = on ? 0 : 1;
     resize_mode = mode_given ? mode : 0;
+    platform_window_wake();
 }
 
 int32_t resize_event() {
@@ -406,7 +495,10 @@ int32_t resize_height() { return reshape_height.load(); }
 void request_full_screen(int32_t request, int32_t smooth) {
     full_screen_smooth = smooth ? 1 : 0;
     full_screen_request = request;
+    platform_window_wake();
 }
+
+void window_frame_published() { platform_window_wake(); }
 int32_t full_screen_state() { return full_screen.load(); }
 int32_t full_screen_pending() { return full_screen_request.load() >= 0 ? 1 : 0; }
 int32_t full_screen_smoothing() { return full_screen_smooth.load(); }
@@ -419,9 +511,50 @@ bool read_mouse_message(MouseMessage* message) {
     return true;
 }
 
+namespace {
+
+// FERIX_SCALE=N (1 to 8) and FERIX_RESIZABLE=1 or 0 in the environment
+// override the options the program was built with.
+void read_window_options() {
+    if (const char* text = platform_get_environment("FERIX_SCALE")) {
+        char* end = nullptr;
+        long scale = std::strtol(text, &end, 10);
+        if (end != text && *end == 0 && scale >= 1 && scale <= MAX_WINDOW_SCALE) window_scale = int32_t(scale);
+        else std::fprintf(stderr, "FERIX_SCALE=%s ignored: give a whole number from 1 to %d\n", text, MAX_WINDOW_SCALE);
+    }
+    if (const char* text = platform_get_environment("FERIX_RESIZABLE"))
+        window_resizable = std::strcmp(text, "0") != 0 && *text != 0;
+}
+
+}  // namespace
+
+void set_window_options(int32_t scale, int32_t resizable) {
+    window_scale = std::clamp<int32_t>(scale, 1, MAX_WINDOW_SCALE);
+    window_resizable = resizable != 0;
+}
+
+namespace {
+
+// The loop waits for the display, a wake, or this long: a safety net only.
+constexpr uint32_t IDLE_WAKE_MS = 250;
+
+// Whether the display callback has anything to do.
+bool redraw_due() {
+    int32_t newest = frame_newest.load(std::memory_order_acquire);
+    return forced_redraw > 0 || full_screen_request.load() >= 0 || (newest && !frame_ring[newest].shown.load());
+}
+
+}  // namespace
+
 int window_run(int argc, char** argv) {
     if (!platform_display_available()) exit_without_display(argc > 0 ? argv[0] : "ferix");
-    if (WINDOW_RESIZABLE) auto_fit = 0;
+    read_window_options();
+    bool resizable = window_resizable.load();
+    // A window the user may resize keeps the size given and the aspect.
+    if (resizable) auto_fit = 0, resize_mode = 1;
+    platform_window_guard_faults();
+    glutInitErrorFunc(on_window_library_error);
+    glutInitWarningFunc(on_window_library_warning);
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_DEPTH);
     glutInitWindowSize(INITIAL_WIDTH, INITIAL_HEIGHT);
@@ -435,15 +568,22 @@ int window_run(int argc, char** argv) {
     }
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
     register_callbacks();
-    glutTimerFunc(8, on_redisplay_timer, 0);
-    platform_window_fix_size(INITIAL_WIDTH, INITIAL_HEIGHT, !WINDOW_RESIZABLE);
+    platform_window_fix_size(INITIAL_WIDTH, INITIAL_HEIGHT, !resizable);
 
+    // The display callback runs when there is something to draw: a frame
+    // put into the ring wakes the loop at once.
     static const WindowEventSink sink{on_window_event};
     for (;;) {
+        if (display_lost.load()) break;
         platform_window_take_events(&sink);
-        if (window_gone) break;
+        if (display_lost.load()) break;
+        apply_title();
+        if (redraw_due()) glutPostRedisplay();
         glutMainLoopEvent();
-        platform_window_wait(8);
+        // Redraws still owed go on at once, unless the window waits for the
+        // size it asked for (its answer is an event).
+        bool owed = !resize_pending && (forced_redraw > 0 || full_screen_request.load() >= 0);
+        platform_window_wait(owed ? 0 : IDLE_WAKE_MS);
     }
     for (;;) platform_sleep_ms(1000);  // the exit sequence ends the process
 }

@@ -12,6 +12,14 @@ extern std::string window_title;
 // Reports the window manager's close request to the runtime.
 void window_close_requested();
 
+// From start-up on (before the first connection to the display): a
+// failure of the display ends the program.
+void window_listen_for_display_failure();
+
+// The frame builder put a frame into the ring: the window draws it at
+// once (from any thread).
+void window_frame_published();
+
 // Sets the window's title (at once if the window exists).
 void set_window_title(const BasicString* title);
 
@@ -42,5 +50,5 @@ bool read_mouse_message(MouseMessage* message);
 // The pointer in page pixels.
 extern std::atomic<int32_t> mouse_x, mouse_y;
 
-// Whether the user may resize the window (a build option; 0 here).
-constexpr bool WINDOW_RESIZABLE = false;
+// The largest scale of the picture in a window.
+constexpr int32_t MAX_WINDOW_SCALE = 8;

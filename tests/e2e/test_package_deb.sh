@@ -32,7 +32,7 @@ grep -q '/FerixConfig\.cmake$' "$WORK/contents" || fail "the package lacks Ferix
 if grep -q '/posix/\|/x11/\|\.cpp$' "$WORK/contents"; then fail "the package carries sources"; fi
 
 depends=$(dpkg-deb --field "$DEB" Depends)
-for library in libglut libglu1 libx11-6 libc6 libstdc++6; do
+for library in libglut libglu1 libx11-6 libsdl2-2.0-0 libc6 libstdc++6; do
     echo "$depends" | grep -q "$library" || fail "Depends lacks $library: $depends"
 done
 [ "$(dpkg-deb --field "$DEB" Package)" = feastmoor ] || fail "package name"

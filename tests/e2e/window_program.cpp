@@ -4,15 +4,26 @@
 //                 written to standard output as "key N"
 //   frame FILE    SCREEN 12 picture, presented once; the frame the window
 //                 shows is written to FILE (PPM), then "dumped" on stdout
+//   bands FILE [text]
+//                 a SCREEN 12 picture (or, with "text", a text screen)
+//                 shown; after a key, 60 random changes of a few rows,
+//                 each presented at once, often faster than the window
+//                 draws; then the frame shown last is written to FILE
+//                 (PPM) and "dumped" goes to stdout
 //   input         INPUT of a number, repeated
 //   inkey         polls INKEY$ and does nothing else
 //   sleep         SLEEP without a time, repeated
 //   end           END, which waits for a key
+//   locks         writes "status N" whenever the BIOS shift status byte
+//                 (0x417) changes, N its value
+//   busy          counts in a loop that never waits, showing the count
+//                 and writing it as "count N" every million statements
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "runtime/core/errors.h"
+#include "runtime/core/memory.h"
 #include "runtime/core/state.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/palette.h"
@@ -50,6 +61,46 @@ void present_frame(const std::string& path) {
     wait_for_ever(50);
 }
 
+uint32_t next_random(uint32_t* state) {
+    *state = *state * 1664525u + 1013904223u;
+    return *state >> 8;
+}
+
+void present_bands(const std::string& argument) {
+    std::string path = argument.substr(0, argument.find(' '));
+    bool text = argument.find(" text") != std::string::npos;
+    if (!text) {
+        set_screen_mode(12, 0, 0, 0, 0, 1);
+        for (int32_t y = 0; y < 480; ++y)
+            for (int32_t x = 0; x < 640; ++x) write_image->pixels[y * 640 + x] = uint8_t((x / 8 + y) % 16);
+    } else {
+        for (int row = 1; row <= 25; ++row) print(std::string(79, char('A' + row)), 1);
+    }
+    display_now();
+    statement_end(110);
+    while (!basic_inkey()->length) statement_end(120);
+    uint32_t state = 12345;
+    for (int step = 0; step < 60; ++step) {
+        if (!text) {
+            int32_t y = int32_t(next_random(&state) % 470), rows = 1 + int32_t(next_random(&state) % 10);
+            uint8_t colour = uint8_t(next_random(&state) % 16);
+            for (int32_t r = y; r < y + rows; ++r)
+                for (int32_t x = int32_t(next_random(&state) % 320); x < 640; x += 3)
+                    write_image->pixels[r * 640 + x] = colour;
+        } else {
+            set_cursor(int32_t(1 + next_random(&state) % 24), int32_t(1 + next_random(&state) % 70), 0, 0, 0, 3);
+            print(std::to_string(next_random(&state)), 0);
+        }
+        display_now();
+        statement_end(130);
+        if (step % 4 == 3) platform_sleep_ms(20);  // now and then the window catches up
+    }
+    bool ok = write_frame(path.c_str(), shown_frame(140));
+    std::printf(ok ? "dumped\n" : "dump failed\n");
+    std::fflush(stdout);
+    wait_for_ever(150);
+}
+
 void repeat_input() {
     for (uint32_t line = 60;; ++line) {
         print("NUMBER", 0);
@@ -68,6 +119,7 @@ void main_module(void*) {
     auto [mode, argument] = command_words();
     if (mode == "frame") present_frame(argument);
     if (mode == "input") repeat_input();
+    if (mode == "bands") present_bands(argument);
     if (mode == "inkey")
         for (;;) {
             basic_inkey();
@@ -79,6 +131,31 @@ void main_module(void*) {
             statement_end(80);
         }
     if (mode == "end") end_program();
+    if (mode == "locks") {
+        int last = -1;
+        for (;;) {
+            int status = bios_byte(0x417).load();
+            if (status != last) {
+                std::printf("status %d\n", status);
+                std::fflush(stdout);
+                last = status;
+            }
+            platform_sleep_ms(5);
+            statement_end(100);
+        }
+    }
+    if (mode == "busy") {
+        print("BUSY", 1);
+        for (uint64_t n = 0;; ++n) {
+            if (n % 1000000 == 0) {
+                set_cursor(2, 1, 0, 0, 0, 3);
+                print(std::to_string(n / 1000000), 0);
+                std::printf("count %llu\n", static_cast<unsigned long long>(n / 1000000));
+                std::fflush(stdout);
+            }
+            statement_end(90);
+        }
+    }
     show_keys();
 }
 

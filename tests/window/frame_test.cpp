@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "runtime/core/state.h"
+#include "runtime/screen/image.h"
 #include "runtime/window/frame.h"
 
 namespace {
@@ -235,6 +236,71 @@ TEST_F(Frames, RecycledPaletteFramesEqualAFullBuild) {
             for (size_t i = 0; i < indices.size(); ++i)
                 ASSERT_EQ(built[i], palette[indices[i] & mask]) << "bits " << bits << " step " << step << " pixel " << i;
         }
+    }
+}
+
+// A window that draws only each frame's band of rows keeps a picture
+// equal to the newest frame, whichever frames it skips; and text frames
+// built over recycled buffers equal the page drawn from scratch. Random
+// cell, colour and palette changes, with graphics pages between.
+TEST_F(Frames, DrawingOnlyTheBandKeepsThePictureWhole) {
+    uint32_t seed = 777;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    // Every glyph a pattern of its own: ink where (x + y + character) % 3 is 0.
+    for (int c = 0; c < 256; ++c)
+        for (int i = 0; i < 128; ++i) glyphs[size_t(c) * 128 + size_t(i)] = uint8_t((i % 8 + i / 8 + c) % 3 == 0);
+    for (int k = 0; k < 16; ++k) palette[size_t(k)] = 0xFF000000u | next();
+    std::vector<uint32_t> screen;  // what the window shows
+    int screen_width = 0, screen_height = 0;
+    auto draw_newest = [&] {
+        const FrameSlot& f = newest();
+        if (f.width != screen_width || f.height != screen_height) {
+            screen.assign(f.pixels, f.pixels + f.width * f.height);
+            screen_width = f.width, screen_height = f.height;
+        } else {
+            ASSERT_LE(0, f.band_top);
+            ASSERT_LE(f.band_bottom, f.height);
+            for (int y = f.band_top; y < f.band_bottom; ++y)
+                std::memcpy(&screen[size_t(y) * f.width], f.pixels + size_t(y) * f.width, size_t(f.width) * 4);
+        }
+        frame_drawn_build = f.generation;
+        supersede_older_frames();
+        ASSERT_EQ(0, std::memcmp(screen.data(), f.pixels, screen.size() * 4)) << "rows outside the band differ";
+    };
+    auto expected_text_pixel = [&](int columns, int x, int y) {
+        const uint8_t* cell = &cells[size_t((y / 16) * columns + x / 8) * 2];
+        bool ink = glyphs[size_t(cell[0]) * 128 + size_t(y % 16) * 8 + size_t(x % 8)] != 0;
+        return palette[ink ? cell[1] & 15 : (cell[1] >> 4) & 7];
+    };
+    bool was_text = true;
+    for (int step = 0; step < 400; ++step) {
+        uint32_t what = next() % 10;
+        // Another kind of page comes through SCREEN, which forgets the
+        // builder's copy.
+        if ((what != 0) != was_text) display_cache_valid = 0;
+        was_text = what != 0;
+        if (what == 0) {
+            FrameSource g = graphics(40, 48, 4);
+            for (auto& i : indices) i = uint8_t(next() & 15);
+            ASSERT_TRUE(build_frame_from(g)) << step;
+        } else {
+            FrameSource t = text(5, 3);
+            t.cursor_visible = 0;
+            if (what == 1) palette[next() % 16] = 0xFF000000u | next();
+            for (int k = int(next() % 3); k >= 0; --k) {
+                size_t at = (next() % 15) * 2;
+                cells[at] = uint8_t(next());
+                cells[at + 1] = uint8_t(next() & 0x7F);
+            }
+            if (!build_frame_from(t)) continue;  // nothing changed
+            const FrameSlot& f = newest();
+            ASSERT_EQ(f.width, 40);
+            for (int y = 0; y < f.height; ++y)
+                for (int x = 0; x < f.width; ++x)
+                    ASSERT_EQ(f.pixels[y * f.width + x], expected_text_pixel(5, x, y)) << "step " << step;
+        }
+        if (next() % 3 != 0) draw_newest();  // the window skips some frames
+        if (HasFatalFailure()) return;
     }
 }
 
