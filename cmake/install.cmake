@@ -33,5 +33,5 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Translating programs against the installed runtime needs the compiler and
 # the windowing headers; playing the game does not.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "g++, freeglut3-dev, libglu1-mesa-dev, libx11-dev, libsdl2-dev")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "g++, freeglut3-dev, libglu1-mesa-dev, libx11-dev, libsdl2-dev, libncurses-dev")
 include(CPack)

@@ -25,14 +25,20 @@ void platform_terminal_resume();
 // The size in character cells; 0 when the terminal is not open.
 void platform_terminal_size(int32_t* rows, int32_t* columns);
 
-// Text colours in the PC's order: 0 black, 1 blue, 2 green, 3 cyan, 4 red,
-// 5 magenta, 6 brown, 7 white, 8 to 15 their bright forms.
-// Puts a Unicode character at row, column (0-based). A character the
-// terminal cannot show (a locale without UTF-8) becomes the nearest it
-// has: line drawing, a block, or '?'. Blink shows as a bright background
-// where the terminal has no blinking.
-void platform_terminal_put(int32_t row, int32_t column, uint32_t character, uint8_t foreground,
-                           uint8_t background, bool blink);
+// A character cell: a Unicode character and its text colours in the PC's
+// order (0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown,
+// 7 white, 8 to 15 their bright forms). Blink shows as a bright background
+// where the terminal has no blinking. A character the terminal cannot show
+// (a locale without UTF-8) becomes the nearest it has: line drawing, a
+// block, or '?'.
+struct PlatformTerminalCell {
+    uint32_t character;
+    uint8_t foreground, background;
+    bool blink;
+};
+// Puts count cells side by side from row, column (0-based), clipped to
+// the screen.
+void platform_terminal_put_cells(int32_t row, int32_t column, const PlatformTerminalCell* cells, int32_t count);
 // Cursor: shape 0 hidden, 1 a line, 2 a block.
 void platform_terminal_cursor(int32_t row, int32_t column, int32_t shape);
 // Sends what changed since the last refresh.

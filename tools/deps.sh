@@ -2,10 +2,10 @@
 # Installs the Debian packages the build, the game and the tests need, or
 # says exactly which are missing when not run as root.
 set -euo pipefail
-packages=(cmake g++ make freeglut3-dev libglu1-mesa-dev libx11-dev libsdl2-dev libgtest-dev libgmock-dev
-          libbenchmark-dev xvfb xdotool x11-utils faketime dpkg-dev)
+packages=(cmake g++ make freeglut3-dev libglu1-mesa-dev libx11-dev libsdl2-dev libncurses-dev libgtest-dev libgmock-dev
+          libbenchmark-dev xvfb xdotool x11-utils faketime dpkg-dev tmux)
 # Playing builds only the game: no test packages.
-[ "${1:-}" = play ] && packages=(cmake g++ make freeglut3-dev libglu1-mesa-dev libx11-dev libsdl2-dev)
+[ "${1:-}" = play ] && packages=(cmake g++ make freeglut3-dev libglu1-mesa-dev libx11-dev libsdl2-dev libncurses-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

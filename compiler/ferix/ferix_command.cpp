@@ -2,8 +2,8 @@
 // compiler against the runtime's headers and static libraries, and runs it
 // or leaves the executable.
 //
-//   ferix run [--console] program.bas [arguments...]
-//   ferix build [--console] program.bas -o program
+//   ferix run [--console | --terminal] [--raw] program.bas [arguments...]
+//   ferix build [--console | --terminal] [--raw] program.bas -o program
 //
 // Builds are cached under $XDG_CACHE_HOME/ferix (or ~/.cache/ferix), keyed
 // by the source, the options and the runtime build, so a second run of an
@@ -59,8 +59,12 @@ constexpr const char* PROGRAM_SYMBOL = "BASIC_PROGRAM";
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: ferix run [--console] program.bas [arguments...]\n"
-                 "       ferix build [--console] program.bas -o program\n");
+                 "usage: ferix run [--console | --terminal] [--raw] program.bas [arguments...]\n"
+                 "       ferix build [--console | --terminal] [--raw] program.bas -o program\n"
+                 "  --console   no window: the full text screen in a terminal, or PRINT as text\n"
+                 "              on standard output and INPUT from standard input in a pipe\n"
+                 "  --terminal  the same: plays in the terminal it is started from (over SSH too)\n"
+                 "  --raw       a console program writes code page 437 bytes, not UTF-8\n");
 }
 
 bool is_file(const std::string& path) {
@@ -223,18 +227,8 @@ std::string literal(const std::string& bytes) {
     return out + "\"";
 }
 
-std::string entry_source(bool console, const std::string& program_path) {
-    std::string s = "#include \"runtime/core/program.h\"\n";
-    s += "extern const TranslatedProgram " + std::string(PROGRAM_SYMBOL) + ";\n";
-    s += "int main(int argc, char** argv) {\n";
-    if (!program_path.empty()) s += "    set_program_path(" + literal(program_path) + ");\n";
-    s += std::string("    return ") + (console ? "ferix_console_main" : "ferix_main") + "(argc, argv, &" +
-         PROGRAM_SYMBOL + ");\n}\n";
-    return s;
-}
-
 struct Request {
-    bool run = false, console = false;
+    bool run = false, console = false, raw = false;
     std::string source, output;        // output: build only
     std::vector<std::string> arguments;  // run only: for the program
 };
@@ -248,8 +242,12 @@ bool parse(int argc, char** argv, Request* r) {
         std::string a = argv[i];
         if (r->run && !r->source.empty()) {
             r->arguments.push_back(a);  // everything after the program is its own
-        } else if (a == "--console") {
+        } else if (a == "--console" || a == "--terminal") {
+            // One console program: the terminal's full screen when it has
+            // one, a text stream otherwise.
             r->console = true;
+        } else if (a == "--raw") {
+            r->console = r->raw = true;
         } else if (!r->run && a == "-o" && i + 1 < argc) {
             r->output = argv[++i];
         } else if (a.size() > 1 && a[0] == '-') {
@@ -265,6 +263,23 @@ bool parse(int argc, char** argv, Request* r) {
     return !r->source.empty() && (r->run || !r->output.empty());
 }
 
+std::string entry_source(const Request& r, const std::string& program_path) {
+    std::string s = "#include \"runtime/core/program.h\"\n";
+    s += "extern const TranslatedProgram " + std::string(PROGRAM_SYMBOL) + ";\n";
+    s += "int main(int argc, char** argv) {\n";
+    if (!program_path.empty()) s += "    set_program_path(" + literal(program_path) + ");\n";
+    if (r.console) {
+        // Its run-time errors name the .bas file.
+        size_t slash = r.source.rfind('/');
+        s += "    set_program_source(" + literal(slash == std::string::npos ? r.source : r.source.substr(slash + 1)) +
+             ");\n";
+        if (r.raw) s += "    set_console_raw_output();\n";
+    }
+    s += std::string("    return ") + (r.console ? "ferix_console_main" : "ferix_main") + "(argc, argv, &" +
+         PROGRAM_SYMBOL + ");\n}\n";
+    return s;
+}
+
 // Builds the program into the cache unless it is there; its path in
 // *executable. Returns 0 or the exit code to end with.
 int cached_build(const Request& r, const Toolchain& t, std::string* executable) {
@@ -276,7 +291,7 @@ int cached_build(const Request& r, const Toolchain& t, std::string* executable) 
     // A run makes the .bas file's folder current; a build keeps the rule
     // of the executable's own folder.
     std::string program_path = r.run ? absolute(r.source) : std::string();
-    std::string main_cpp = entry_source(r.console, program_path);
+    std::string main_cpp = entry_source(r, program_path);
 
     Hash key;
     key.add("ferix build 1");

@@ -12,6 +12,7 @@
 #undef lines
 #undef columns
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <clocale>
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -234,9 +236,13 @@ bool platform_terminal_open() {
     nodelay(stdscr, TRUE);
     meta(stdscr, TRUE);
     set_escdelay(25);
+    // No look for typed keys in the middle of a refresh: it costs a write
+    // a row, and the keys are read between refreshes anyway.
+    typeahead(-1);
     leaveok(stdscr, FALSE);
     scrollok(stdscr, FALSE);
     curs_set(0);
+    std::fill(std::begin(pair_made), std::end(pair_made), false);  // a new screen has none
     if (has_colors() && start_color() == OK) {
         colours16 = COLORS >= 16 && COLOR_PAIRS >= 257;
         colours8 = !colours16 && COLOR_PAIRS >= 65;
@@ -301,20 +307,38 @@ void platform_terminal_size(int32_t* rows, int32_t* columns) {
     *columns = is_open.load() ? COLS : 0;
 }
 
-void platform_terminal_put(int32_t row, int32_t column, uint32_t character, uint8_t foreground,
-                           uint8_t background, bool blink) {
+void platform_terminal_put_cells(int32_t row, int32_t column, const PlatformTerminalCell* cells, int32_t count) {
     std::lock_guard<std::timed_mutex> guard(terminal_lock);
     if (!is_open.load() || suspended || row < 0 || column < 0 || row >= LINES || column >= COLS) return;
-    attr_t attributes;
-    short pair;
-    cell_look(foreground, background, blink, &attributes, &pair);
+    count = std::min(count, COLS - column);
+    if (count <= 0) return;
+    // The colours of the cell before are most often those of the next.
+    attr_t attributes = 0;
+    short pair = 0;
+    PlatformTerminalCell look{0, 255, 255, false};
     if (unicode) {
-        wchar_t text[2] = {wchar_t(character), 0};
-        cchar_t cell;
-        setcchar(&cell, text, attributes, pair, nullptr);
-        mvwadd_wch(stdscr, row, column, &cell);
+        std::vector<cchar_t> line(size_t(count) + 1);
+        for (int32_t i = 0; i < count; ++i) {
+            const PlatformTerminalCell& c = cells[i];
+            if (c.foreground != look.foreground || c.background != look.background || c.blink != look.blink) {
+                cell_look(c.foreground, c.background, c.blink, &attributes, &pair);
+                look = c;
+            }
+            wchar_t text[2] = {wchar_t(c.character), 0};
+            setcchar(&line[size_t(i)], text, attributes, pair, nullptr);
+        }
+        mvwadd_wchnstr(stdscr, row, column, line.data(), count);
     } else {
-        mvwaddch(stdscr, row, column, fallback(character) | attributes | COLOR_PAIR(pair));
+        std::vector<chtype> line(size_t(count) + 1, 0);
+        for (int32_t i = 0; i < count; ++i) {
+            const PlatformTerminalCell& c = cells[i];
+            if (c.foreground != look.foreground || c.background != look.background || c.blink != look.blink) {
+                cell_look(c.foreground, c.background, c.blink, &attributes, &pair);
+                look = c;
+            }
+            line[size_t(i)] = fallback(c.character) | attributes | COLOR_PAIR(pair);
+        }
+        mvwaddchnstr(stdscr, row, column, line.data(), count);
     }
 }
 
@@ -331,7 +355,8 @@ void platform_terminal_cursor(int32_t row, int32_t column, int32_t shape) {
 
 void platform_terminal_refresh() {
     std::lock_guard<std::timed_mutex> guard(terminal_lock);
-    if (is_open.load() && !suspended) wrefresh(stdscr);
+    if (!is_open.load() || suspended) return;
+    wrefresh(stdscr);
 }
 
 void platform_terminal_redraw_all() {

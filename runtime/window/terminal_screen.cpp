@@ -220,7 +220,9 @@ Cell graphics_cell(const PageView& v, const FontShape& f, int32_t row, int32_t c
 }
 
 // Reads the display page again when it changed; false when there is none.
-bool refresh_page() {
+// *changed tells whether it had.
+bool refresh_page(bool* changed) {
+    *changed = false;
     const ImageRecord* image = display_image.load();
     if (!image || !image->valid || !image->pixels) return false;
     bool text = image->is_text;
@@ -235,13 +237,16 @@ bool refresh_page() {
                 image->font == page.font && text == page.is_text && palette == page.palette &&
                 page.bytes.size() == bytes && !terminal_page_differs(page.bytes.data(), image->pixels, bytes);
     if (same) return true;
+    *changed = true;
     page.image = image;
     page.rows = rows, page.columns = columns;
     page.width = image->width, page.height = image->height, page.mode = image->mode;
     page.font = image->font;
     page.is_text = text;
-    page.palette = palette;
-    for (size_t i = 0; i < 256; ++i) page.pc_colour[i] = i < palette.size() ? nearest_pc_colour(palette[i]) : 0;
+    if (palette != page.palette || page.bytes.empty()) {
+        for (size_t i = 0; i < 256; ++i) page.pc_colour[i] = i < palette.size() ? nearest_pc_colour(palette[i]) : 0;
+        page.palette = palette;
+    }
     page.bytes.resize(bytes);
     read_terminal_page(page.bytes.data(), image->pixels, bytes);
     page.cells.assign(size_t(rows) * size_t(columns), Cell{});
@@ -331,9 +336,19 @@ CursorView cursor_of_page() {
 }
 
 // Draws the page (read anew when read is set) with whatever is over it.
+// What was last sent besides the cells: nothing is sent while none of it
+// and no cell changes (an idle prompt costs next to nothing).
+struct Sent {
+    CursorView cursor;
+    int32_t top = -1, left = -1;
+    uint32_t overlay = ~0u;
+    bool notice = false;
+} sent;
+
 void present(bool read) {
     std::lock_guard<std::mutex> guard(present_lock);
-    if (read && !refresh_page()) return;
+    bool changed = false;
+    if (read && !refresh_page(&changed)) return;
     int32_t rows, columns;
     platform_terminal_size(&rows, &columns);
     if (rows <= 0 || columns <= 0) return;
@@ -341,6 +356,7 @@ void present(bool read) {
         shown_rows = rows, shown_columns = columns;
         // Nothing of what was sent is known to be there.
         shown.assign(size_t(rows) * size_t(columns), Cell{0, 255, 255, true});
+        changed = true;
     }
     std::vector<Cell> frame(size_t(rows) * size_t(columns), Cell{' ', 7, 0, false});
     // A terminal smaller than the page shows the part around the cursor,
@@ -350,24 +366,40 @@ void present(bool read) {
     if (page.rows > rows && cursor.at_row >= rows) top = std::min(cursor.at_row - rows + 1, page.rows - rows);
     if (page.columns > columns && cursor.at_column >= columns)
         left = std::min(cursor.at_column - columns + 1, page.columns - columns);
+    bool notice = notice_until_ms > now_ms();
+    uint32_t overlay = overlay_version.load();
+    if (!changed && top == sent.top && left == sent.left && overlay == sent.overlay && notice == sent.notice &&
+        cursor.row == sent.cursor.row && cursor.column == sent.cursor.column && cursor.shape == sent.cursor.shape)
+        return;
+    sent = Sent{cursor, top, left, overlay, notice};
     for (int32_t r = 0; r < std::min(rows, page.rows - top); ++r)
         for (int32_t c = 0; c < std::min(columns, page.columns - left); ++c)
             frame[size_t(r) * size_t(columns) + size_t(c)] =
                 page.cells[size_t(r + top) * size_t(page.columns) + size_t(c + left)];
-    notice_shown = notice_until_ms > now_ms();
-    if (notice_shown) {
+    notice_shown = notice;
+    if (notice) {
         std::string notice = GRAPHICS_NOTICE;
         notice.resize(size_t(columns), ' ');
         put_text(frame, rows - 1, 0, notice, 0, 7);
     }
     if (question_up.load()) draw_question(frame);
-    presented_overlay = overlay_version.load();
+    presented_overlay = overlay;
+    // Each run of changed cells of a row goes out in one piece.
+    std::vector<PlatformTerminalCell> run;
     for (int32_t r = 0; r < rows; ++r)
-        for (int32_t c = 0; c < columns; ++c) {
+        for (int32_t c = 0; c < columns;) {
             size_t i = size_t(r) * size_t(columns) + size_t(c);
-            if (frame[i] == shown[i]) continue;
-            platform_terminal_put(r, c, frame[i].character, frame[i].foreground, frame[i].background, frame[i].blink);
-            shown[i] = frame[i];
+            if (frame[i] == shown[i]) {
+                ++c;
+                continue;
+            }
+            int32_t first = c;
+            run.clear();
+            for (; c < columns && !(frame[i] == shown[i]); ++c, ++i) {
+                run.push_back({frame[i].character, frame[i].foreground, frame[i].background, frame[i].blink});
+                shown[i] = frame[i];
+            }
+            platform_terminal_put_cells(r, first, run.data(), int32_t(run.size()));
         }
     platform_terminal_cursor(cursor.row - top, cursor.column - left, cursor.shape);
     platform_terminal_refresh();
@@ -425,7 +457,12 @@ void deliver(const PlatformTerminalKey& key) {
 
 }  // namespace
 
-bool terminal_screen_start() { return platform_terminal_open(); }
+bool terminal_screen_start() {
+    std::lock_guard<std::mutex> guard(present_lock);
+    // A fresh terminal shows nothing of what was sent before.
+    shown_rows = shown_columns = 0;
+    return platform_terminal_open();
+}
 
 void terminal_screen_frame() { present(true); }
 
