@@ -1,7 +1,12 @@
 // The file statements beside the C library doing the same work, on files
-// in a fresh temporary folder: LINE INPUT # against fgets, PRINT # against
-// fputs, INPUT # of numbers against strtod over a buffer, and GET/PUT of
-// random records against pread/pwrite.
+// in a fresh temporary folder: LINE INPUT # against fgets (goal: within 1.5
+// times), PRINT # against one write(2) per line (goal: within 1.3 times;
+// every PRINT # reaches the system in its statement) and against fputs,
+// which holds lines back in its buffer; INPUT # of numbers against strtod
+// over a buffer; and GET/PUT of random records against pread/pwrite, alone
+// and on a file that another opener holds a lock on, where each transfer
+// asks whether its range is locked, as the reference does (goal: within
+// 1.5 times).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -116,6 +121,18 @@ void BM_PrintLines1M(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintLines1M)->Unit(benchmark::kMillisecond);
 
+void BM_WriteLines1M(benchmark::State& state) {
+    std::string name = path_of("write.txt");
+    static const char LINE[] = "Line of text 12345\r\n";
+    for (auto _ : state) {
+        int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        for (int i = 0; i < 1000000; ++i)
+            if (write(fd, LINE, sizeof LINE - 1) != ssize_t(sizeof LINE - 1)) state.SkipWithError("write");
+        close(fd);
+    }
+}
+BENCHMARK(BM_WriteLines1M)->Unit(benchmark::kMillisecond);
+
 void BM_FputsLines1M(benchmark::State& state) {
     std::string name = path_of("fputs.txt");
     for (auto _ : state) {
@@ -215,5 +232,75 @@ void BM_PreadPwriteRandomRecords(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PreadPwriteRandomRecords)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// Another opener of the file, holding a lock far beyond the records.
+struct LockElsewhere {
+    int fd;
+    explicit LockElsewhere(const std::string& name) : fd(open(name.c_str(), O_RDWR | O_CREAT, 0666)) {
+        struct flock l {};
+        l.l_type = F_WRLCK;
+        l.l_whence = SEEK_SET;
+        l.l_start = off_t(1) << 40;
+        l.l_len = 16;
+        fcntl(fd, F_OFD_SETLK, &l);
+    }
+    ~LockElsewhere() { close(fd); }
+};
+
+bool range_locked(int fd, off_t start, off_t length) {
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = start;
+    l.l_len = length;
+    return fcntl(fd, F_OFD_GETLK, &l) != 0 || l.l_type != F_UNLCK;
+}
+
+void BM_GetPutRandomRecordsLockedElsewhere(benchmark::State& state) {
+    folder();
+    std::string path = path_of("records_locked.dat");
+    BasicString* name = name_string(path);
+    std::vector<int64_t> order = record_order();
+    char record[128] = {};
+    LockElsewhere other(path);
+    for (auto _ : state) {
+        open_file(name, 1, 0, 0, 1, 128, 1);
+        for (int i = 0; i < RECORDS; ++i) {
+            record[0] = char(i);
+            put_variable(1, order[size_t(i)] + 1, 1, record, 128);
+        }
+        for (int i = 0; i < RECORDS; ++i) get_variable(1, order[size_t(i)] + 1, 1, record, 128);
+        close_file(1, 1);
+        if (pending_error.load()) state.SkipWithError("a transfer failed");
+        benchmark::DoNotOptimize(record[0]);
+    }
+}
+BENCHMARK(BM_GetPutRandomRecordsLockedElsewhere)->Unit(benchmark::kMillisecond);
+
+void BM_PreadPwriteRandomRecordsLockCheck(benchmark::State& state) {
+    std::string name = path_of("records_locked.raw");
+    std::vector<int64_t> order = record_order();
+    char record[128] = {};
+    LockElsewhere other(name);
+    for (auto _ : state) {
+        int fd = open(name.c_str(), O_RDWR | O_CREAT, 0666);
+        for (int i = 0; i < RECORDS; ++i) {
+            record[0] = char(i);
+            off_t at = order[size_t(i)] * 128;
+            if (range_locked(fd, at, 128) || pwrite(fd, record, 128, at) != 128) state.SkipWithError("pwrite");
+        }
+        for (int i = 0; i < RECORDS; ++i) {
+            off_t at = order[size_t(i)] * 128;
+            if (range_locked(fd, at, 128) || pread(fd, record, 128, at) < 0) state.SkipWithError("pread");
+        }
+        close(fd);
+        benchmark::DoNotOptimize(record[0]);
+    }
+}
+BENCHMARK(BM_PreadPwriteRandomRecordsLockCheck)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,13 +1,20 @@
 // Loopback throughput of PUT and GET of 64 KB strings beside a plain
-// send/recv loop on the same sockets (goal: within 1.25 times), and the
+// send/recv loop on the same sockets (goal: within 1.25 times), the
 // processor time of a program that polls accept_connection and GET with
 // delay 0.01 beside the same loop with the delay alone (goal: under 3 % of
-// one core).
+// one core), and a host that polls every stream it ever accepted, idle
+// before and after 1,000 clients came and left without a word (goal: the
+// same processor time within 0.5 points, and its descriptors back).
 #include <benchmark/benchmark.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <vector>
 #include <ctime>
 #include <string>
 
@@ -106,6 +113,57 @@ void BM_PollingLoopCpu(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_PollingLoopCpu)->Iterations(1)->Unit(benchmark::kSecond);
+
+int open_descriptors() {
+    int count = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) count += e.path().empty() ? 0 : 1;
+    return count - 1;
+}
+
+void BM_HostIdleAfterAThousandClients(benchmark::State& state) {
+    Pair& p = loopback_pair();
+    BasicString* host_text = string_literal_z("TCP/IP:0");
+    int32_t host = open_host(host_text);
+    int32_t port = network_bound_port(host);
+    std::vector<int32_t> streams;
+    BasicString* into = string_new(0, 0);
+    // The host's pass: take a waiting client, look at every stream.
+    auto pass = [&] {
+        if (int32_t c = accept_connection(host)) streams.push_back(c);
+        for (int32_t s : streams) network_get_string(s, into);
+        delay(0.01);
+    };
+    (void)p;
+    for (auto _ : state) {
+        const int before_fds = open_descriptors();
+        cpu_share(state, pass);
+        const double before = state.counters["cpu_percent"];
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(uint16_t(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        for (int i = 0; i < 1000; ++i) {
+            int fd = socket(AF_INET, SOCK_STREAM, 0);
+            if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) send(fd, "hi\r\n", 4, MSG_NOSIGNAL);
+            close(fd);
+            if (i % 50 == 49) pass();
+        }
+        // The clients in the queue are taken all at once here (the pass
+        // takes one at a time), then passes run until their ends are seen.
+        for (int k = 0; k < 2000 && streams.size() < 1000; ++k) {
+            if (int32_t c = accept_connection(host)) streams.push_back(c);
+            else delay(0.001);
+        }
+        for (int k = 0; k < 500 && open_descriptors() != before_fds; ++k) pass();
+        cpu_share(state, pass);
+        state.counters["cpu_percent_before"] = before;
+        state.counters["cpu_percent_after"] = state.counters["cpu_percent"];
+        state.counters["descriptors_before"] = before_fds;
+        state.counters["descriptors_after"] = open_descriptors();
+        state.counters["streams"] = double(streams.size());
+    }
+}
+BENCHMARK(BM_HostIdleAfterAThousandClients)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_DelayLoopCpu(benchmark::State& state) {
     cpu_share(state, [] { delay(0.01); });

@@ -1,8 +1,10 @@
-// Emission. Each BASIC routine (the main module, each SUB and FUNCTION)
-// becomes one C++ function; its labels are C++ labels, so GOTO is goto and
-// GOSUB pushes a return point and jumps. Locals are declared at the top of
-// the function, so no jump crosses an initialisation. Every statement is
-// wrapped by basic::statement or basic::condition with its source line.
+// Emission. Each SUB and FUNCTION becomes one C++ function, the main
+// module a few of bounded size (its parts); labels are C++ labels, so GOTO
+// is goto (or, between parts, a return to main_body with the target's
+// entry) and GOSUB pushes a return point and jumps. Locals are declared at
+// the top of the function, so no jump crosses an initialisation. Every
+// statement is written inline in one of the forms of
+// runtime/core/translated.h, with its source line.
 // The built-in functions and statements are rows of the tables in
 // builtins_*.cpp.
 #include "compiler/emit.h"
@@ -52,12 +54,47 @@ void Emitter::fail(const Expr& e, const std::string& message) { fail(e.line, e.c
 
 void Emitter::out(const std::string& text) { r->body << std::string(size_t(r->depth) * 4, ' ') << text << '\n'; }
 
-void Emitter::act(int line, const std::string& code) {
-    out("basic::statement(" + std::to_string(line) + ", [&] { " + code + " });");
+// A statement: its action unless an error is pending, then its end (the
+// temporaries released when it may have made some, the hook when anything
+// is pending). In a program that can RESUME a failed statement, a loop
+// runs it again when the hook says so.
+void Emitter::act(int line, const std::string& code, bool strings) {
+    std::string n = std::to_string(line);
+    std::string action = code.empty() ? "" : "if (basic::no_error()) { " + code + " } ";
+    if (can_retry) out("do { " + action + "} while (basic::statement_again(" + n + ", mark));");
+    else if (action.empty()) out("basic::statement_end(" + n + (strings ? ", mark);" : ");"));
+    else out("{ " + action + "basic::statement_end(" + n + (strings ? ", mark); }" : "); }"));
 }
 
-std::string Emitter::test(int line, const std::string& code) {
-    return "basic::condition(" + std::to_string(line) + ", [&] { return " + code + "; })";
+// The test of an IF, a loop or a CASE, as a statement of its own line: the
+// value to branch on. In a program that can RESUME, the loop that may run
+// it again comes first and the value is left in a variable.
+std::string Emitter::test(int line, const std::string& code, bool strings) {
+    std::string n = std::to_string(line);
+    if (!can_retry) return "basic::tested(" + n + (strings ? ", mark, " : ", ") + code + ")";
+    std::string c = fresh("tested_");
+    r->decls.push_back("bool " + c + " = false;");
+    out("do { " + c + " = " + code + "; } while (basic::statement_again(" + n + ", mark));");
+    return c;
+}
+
+// A jump to a label of the routine: a goto, or, between the parts of the
+// main module, a return to main_body with the label's entry.
+std::string Emitter::jump(const std::string& label) {
+    if (part >= 0) {
+        auto at = label_part.find(label);
+        if (at != label_part.end() && at->second != part)
+            return "return " + std::to_string(entry_of(0, 0, label)) + ";";
+    }
+    return "goto " + label_name(label) + ";";
+}
+
+// A GOSUB's return point: a label, and in the main module an entry of
+// its part for RETURN.
+void Emitter::return_point(int rp) {
+    r->return_points.push_back(rp);
+    if (part >= 0) return_point_part[rp] = part;
+    r->body << "rp_" << rp << ":;\n";
 }
 
 std::string Emitter::fresh(const char* prefix) { return std::string(prefix) + std::to_string(++counter); }
@@ -122,7 +159,7 @@ std::string Emitter::string_of(const Expr& e) {
 std::string Emitter::truth(int line, const Expr& e) {
     Value v = value(e);
     if (!is_numeric(v.type)) fail(e, std::string("type mismatch: ") + type_name(v.type) + " where a number is needed");
-    return test(line, "(" + v.code + ") != 0");
+    return test(line, "(" + v.code + ") != 0", may_make_strings(e));
 }
 
 Type Emitter::numeric_type(const Expr& e) {
@@ -355,6 +392,10 @@ std::string Emitter::array_ref(const Expr& e, Symbol* a) {
     std::string index;
     bool single = a->dimensions == 1 && !a->fixed;
     for (size_t i = 0; i < e.args.size(); ++i) index += (i ? ", " : "") + number_of(*e.args[i], Type::Long);
+    // Numbers and records of an array of up to three dimensions known here:
+    // the checks and the element's place worked out inline.
+    if (a->type != Type::String && a->dimensions >= 1 && a->dimensions <= 3)
+        return "basic::element_at<" + storage_type(a) + ">(" + a->cname + ", " + index + ")";
     if (!single) index = "{" + index + "}";
     if (a->fixed)
         return "string_new_fixed(basic::fixed_element(" + a->cname + ", " + index + ", " + std::to_string(a->fixed) + "), " +
@@ -455,6 +496,34 @@ Symbol* Emitter::const_symbol(const Expr& e) {
         }
     }
     return s && s->is_const ? s : nullptr;
+}
+
+// Whether working out e (already worked out) may leave temporary strings:
+// a string value anywhere in it, a built-in function (some make them
+// inside), a DEF FN (whose one-line form has no statement end of its
+// own). A FUNCTION releases its own temporaries at its end.
+bool Emitter::may_make_strings(const Expr& e) {
+    auto it = values.find(&e);
+    if (it == values.end() || it->second.type == Type::String || e.kind == Expr::Text) return true;
+    if (e.kind == Expr::Name && (is_builtin(e) || (e.text.compare(0, 2, "FN") == 0 && deffns.count(e.text))))
+        return true;
+    for (const auto& a : e.args)
+        if (a && may_make_strings(*a)) return true;
+    return false;
+}
+
+// A variable that outlives its statement: a FOR's limit and step, a
+// SELECT's value. The main module's live in static storage, made with the
+// module's variables, since its parts return between jumps.
+void Emitter::routine_variable(const std::string& type, const std::string& name, const std::string& start,
+                               const std::string& release) {
+    if (r->is_main && !r->deffn) {
+        globals << type << " " << name << ";\n";
+        allocs << "    " << name << " = " << start << ";\n";
+        return;
+    }
+    r->decls.push_back(type + " " + name + " = " + start + ";");
+    if (!release.empty()) r->cleanup.push_back(release);
 }
 
 Value Emitter::value(const Expr& e) {
@@ -709,7 +778,8 @@ void Emitter::statement(const Stmt& s) {
     case Stmt::While: {
         std::string top = fresh("while_"), end = top + "_end";
         r->body << top << ":;\n";
-        out("if (!" + truth(s.line, *s.exprs[0]) + ") goto " + end + ";");
+        std::string c = truth(s.line, *s.exprs[0]);
+        out("if (!" + c + ") goto " + end + ";");
         block(s.blocks[0]);
         out("goto " + top + ";");
         r->body << end << ":;\n";
@@ -721,16 +791,14 @@ void Emitter::statement(const Stmt& s) {
     case Stmt::OnGoto: {
         std::string sel = fresh("on_");
         r->decls.push_back("int32_t " + sel + " = 0;");
-        act(s.line, sel + " = " + number_of(*s.exprs[0], Type::Long) + ";");
+        act(s.line, sel + " = " + number_of(*s.exprs[0], Type::Long) + ";", may_make_strings(*s.exprs[0]));
         if (s.text == "GOSUB") {
             out("switch (" + sel + ") {");
             for (size_t i = 0; i < s.names.size(); ++i) {
                 int rp = next_return_point++;
-                r->return_points.push_back(rp);
                 if (!r->labels.count(s.names[i])) fail(s.line, s.column, "label not defined: " + s.names[i]);
-                out("case " + std::to_string(i + 1) + ": gosub_push(" + std::to_string(rp) + "); goto " +
-                    label_name(s.names[i]) + ";");
-                r->body << "rp_" << rp << ":;\n";
+                out("case " + std::to_string(i + 1) + ": gosub_push(" + std::to_string(rp) + "); " + jump(s.names[i]));
+                return_point(rp);
                 out("break;");
             }
             out("default: if (" + sel + " < 0 || " + sel + " > 255) raise_error(5); break;");
@@ -740,7 +808,7 @@ void Emitter::statement(const Stmt& s) {
         out("switch (" + sel + ") {");
         for (size_t i = 0; i < s.names.size(); ++i) {
             if (!r->labels.count(s.names[i])) fail(s.line, s.column, "label not defined: " + s.names[i]);
-            out("case " + std::to_string(i + 1) + ": goto " + label_name(s.names[i]) + ";");
+            out("case " + std::to_string(i + 1) + ": " + jump(s.names[i]));
         }
         out("default: if (" + sel + " < 0 || " + sel + " > 255) raise_error(5); break;");
         out("}");
@@ -750,16 +818,16 @@ void Emitter::statement(const Stmt& s) {
         if (s.text == "DO" || s.text == "FOR") {
             auto& stack = s.text == "DO" ? r->exit_do : r->exit_for;
             if (stack.empty()) fail(s.line, s.column, "EXIT " + s.text + " outside " + s.text);
-            act(s.line, "");
+            act(s.line, "", false);
             out("goto " + stack.back() + ";");
         } else if (s.text == "DEF") {
             if (!r->deffn) fail(s.line, s.column, "EXIT DEF outside a DEF FN block");
-            act(s.line, "");
+            act(s.line, "", false);
             out("goto proc_exit;");
         } else {
             if (!r->proc || r->proc->is_function != (s.text == "FUNCTION"))
                 fail(s.line, s.column, "EXIT " + s.text + " outside a " + s.text);
-            act(s.line, "");
+            act(s.line, "", false);
             out("goto proc_exit;");
         }
         return;
@@ -804,24 +872,17 @@ void Emitter::statement(const Stmt& s) {
     }
     case Stmt::Resume: {
         if (!r->is_main) fail(s.line, s.column, "RESUME belongs in the module's error handler");
-        if (s.text == "NEXT") {
-            out("if (" + test(s.line, "basic::resume_allowed()") + ") {");
-            out("    error_handler_running = 0;");
-            out("    return 1;");
-            out("}");
-        } else if (s.text.empty()) {
-            out("if (" + test(s.line, "basic::resume_allowed()") + ") {");
-            out("    error_handler_running = 0;");
-            out("    retry_statement = 1;");
-            out("    return 1;");
-            out("}");
-        } else {
-            if (!r->labels.count(s.text)) fail(s.line, s.column, "label not defined: " + s.text);
-            out("if (" + test(s.line, "basic::resume_allowed()") + ") {");
-            out("    error_handler_running = 0;");
-            out("    goto " + label_name(s.text) + ";");
-            out("}");
-        }
+        // The handler's own run of the module ends (main_body gives 1) and
+        // the failed statement's end goes on, or runs it again; or the
+        // handler goes on at a label.
+        if (!s.text.empty() && s.text != "NEXT" && !r->labels.count(s.text))
+            fail(s.line, s.column, "label not defined: " + s.text);
+        std::string c = test(s.line, "basic::resume_allowed()", false);
+        out("if (" + c + ") {");
+        out("    error_handler_running = 0;");
+        if (s.text.empty()) out("    retry_statement = 1;");
+        out("    " + (s.text.empty() || s.text == "NEXT" ? std::string("return -2;") : jump(s.text)));
+        out("}");
         return;
     }
     case Stmt::OnEvent: {
@@ -932,7 +993,8 @@ void Emitter::print(const Stmt& s) {
         }
         Value v = value(*item.value);
         if (v.type == Type::String) code += "BasicString* item = " + v.code + "; start_print_item(item); print_string(item, 0); ";
-        else code += "print_number(" + v.code + "); ";
+        else if (is_numeric(v.type)) code += "print_number(" + v.code + "); ";
+        else fail(*item.value, "type mismatch: PRINT needs numbers and strings");
         // Each item in its own scope: several string items in one PRINT.
         if (v.type == Type::String) code = code.substr(0, code.size() - 0);
     }
@@ -975,28 +1037,91 @@ void Emitter::assign(const Stmt& s) {
         act(s.line, p.code + " = " + v.code + ";");
         return;
     }
-    if (p.type == Type::String) act(s.line, "string_assign(" + p.code + ", " + string_of(*s.exprs[1]) + ");");
-    else act(s.line, store(p, number_of(*s.exprs[1], p.type)));
+    if (p.type == Type::String) {
+        act(s.line, "string_assign(" + p.code + ", " + string_of(*s.exprs[1]) + ");");
+        return;
+    }
+    std::string code = number_of(*s.exprs[1], p.type);
+    bool strings = place_makes_strings(target) || may_make_strings(*s.exprs[1]);
+    // The value is worked out first; the store is the statement's action.
+    std::string n = std::to_string(s.line);
+    std::string body = store(p, code);
+    if (p.code.rfind("basic::element_at<", 0) == 0 && code.find(p.code) != std::string::npos && plain(target) &&
+        !calls_procedures(*s.exprs[1])) {
+        // a(i, j) = a(i, j) + 1: the element is found (and its indexes
+        // checked) once; nothing in the statement can move it.
+        std::string shared = code;
+        for (size_t at = 0; (at = shared.find(p.code, at)) != std::string::npos; at += 5)
+            shared.replace(at, p.code.size(), "place");
+        const char* t = c_type(p.type);
+        body = std::string(t) + "& place = " + p.code + "; " + t + " value = " + shared + "; if (basic::no_error()) place = value;";
+    }
+    if (can_retry) out("do { " + body + " } while (basic::statement_again(" + n + ", mark));");
+    else out("{ " + body + " basic::statement_end(" + n + (strings ? ", mark); }" : "); }"));
 }
 
 // A number stored unless working it out failed: a = 40000 (an overflow)
 // leaves the INTEGER a as it was, as every failing statement does.
 std::string Emitter::store(const Value& place, const std::string& code) {
-    return std::string(c_type(place.type)) + " value = " + code + "; if (pending_error.load() == 0) " + place.code +
+    return std::string(c_type(place.type)) + " value = " + code + "; if (basic::no_error()) " + place.code +
            " = value;";
 }
 
+// Variables, numbers, and operators and array elements over them: what
+// gives the same value each time it is worked out within a statement that
+// calls no procedure.
+bool Emitter::plain(const Expr& e) {
+    switch (e.kind) {
+    case Expr::Number: return true;
+    case Expr::Unary:
+    case Expr::Binary: break;
+    case Expr::Name:
+        if (is_builtin(e) || procedures.count(e.text) || deffns.count(e.text)) return false;
+        break;
+    default: return false;
+    }
+    for (const auto& a : e.args)
+        if (!a || !plain(*a)) return false;
+    return true;
+}
+
+// Whether working out e calls a FUNCTION or DEF FN (which may change
+// variables and arrays).
+bool Emitter::calls_procedures(const Expr& e) {
+    if (e.kind == Expr::Name && (procedures.count(e.text) || deffns.count(e.text))) return true;
+    for (const auto& a : e.args)
+        if (a && calls_procedures(*a)) return true;
+    return false;
+}
+
+// Whether the indexes of a place that is assigned may make temporaries.
+bool Emitter::place_makes_strings(const Expr& target) {
+    if (target.kind == Expr::Field) return place_makes_strings(*target.args[0]);
+    if (target.kind != Expr::Name) return true;
+    for (const auto& a : target.args)
+        if (a && may_make_strings(*a)) return true;
+    return false;
+}
+
+// IF, ELSEIF and ELSE. A program that can RESUME works each ELSEIF's test
+// out inside the ELSE before it.
 void Emitter::if_statement(const Stmt& s) {
     size_t conditions = s.exprs.size();
+    int nested = 0;
     for (size_t i = 0; i < conditions; ++i) {
         int line = i < s.block_lines.size() ? s.block_lines[i] : s.line;
+        if (i && can_retry) {
+            out("} else {");
+            ++r->depth;
+            ++nested;
+        }
         std::string c;
         try {
             c = truth(line, *s.exprs[i]);
         } catch (CompileError&) {
             c = "false";
         }
-        out(std::string(i ? "} else if (" : "if (") + c + ") {");
+        out(std::string(i && !can_retry ? "} else if (" : "if (") + c + ") {");
         ++r->depth;
         block(s.blocks[i]);
         --r->depth;
@@ -1008,35 +1133,46 @@ void Emitter::if_statement(const Stmt& s) {
         --r->depth;
     }
     out("}");
+    for (; nested > 0; --nested) {
+        --r->depth;
+        out("}");
+    }
 }
 
 void Emitter::select(const Stmt& s) {
     Value v = value(*s.exprs[0]);
     std::string sel = fresh("selected_");
     if (v.type == Type::String) {
-        r->decls.push_back("BasicString* " + sel + " = string_new(0, 0);");
-        r->cleanup.push_back("string_free(" + sel + ");");
+        routine_variable("BasicString*", sel, "string_new(0, 0)", "string_free(" + sel + ");");
         act(s.line, "string_assign(" + sel + ", " + v.code + ");");
     } else {
         if (v.literal && (v.type == Type::Integer)) v = convert(v, Type::Long, *s.exprs[0]);
         r->decls.push_back(std::string(c_type(v.type)) + " " + sel + " = 0;");
-        act(s.line, sel + " = " + v.code + ";");
+        act(s.line, sel + " = " + v.code + ";", may_make_strings(*s.exprs[0]));
     }
     Value sv{sel, v.type};
     bool opened = false;
+    int nested = 0;
     for (size_t i = 0; i < s.cases.size(); ++i) {
         const auto& tests = s.cases[i];
-        std::string prefix = opened ? "} else " : "";
+        if (opened && can_retry) {
+            out("} else {");
+            ++r->depth;
+            ++nested;
+        }
+        std::string prefix = opened && !can_retry ? "} else " : "";
         if (tests.empty()) {
-            out(prefix + (opened ? "{" : "{"));
+            out(prefix + "{");
         } else {
             std::string cond;
+            bool strings = sv.type == Type::String;
             try {
                 for (const auto& t : tests) {
                     auto relation = [&](const std::string& op, const Expr& x) {
                         Value b = value(x);
                         if ((b.type == Type::String) != (sv.type == Type::String))
                             fail(x, "type mismatch: CASE value and SELECT CASE value");
+                        strings = strings || may_make_strings(x);
                         if (sv.type == Type::String) {
                             static const std::map<std::string, std::string> F = {
                                 {"=", "string_equal"}, {"<>", "string_not_equal"}, {"<", "string_less"},
@@ -1065,7 +1201,7 @@ void Emitter::select(const Stmt& s) {
             } catch (CompileError&) {
                 cond = "false";
             }
-            out(prefix + "if (" + test(s.block_lines[i], cond) + ") {");
+            out(prefix + "if (" + test(s.block_lines[i], cond, strings) + ") {");
         }
         opened = true;
         ++r->depth;
@@ -1073,6 +1209,10 @@ void Emitter::select(const Stmt& s) {
         --r->depth;
     }
     if (opened) out("}");
+    for (; nested > 0; --nested) {
+        --r->depth;
+        out("}");
+    }
 }
 
 void Emitter::for_loop(const Stmt& s) {
@@ -1081,21 +1221,33 @@ void Emitter::for_loop(const Stmt& s) {
     if (s.exprs[0]->parens) fail(*s.exprs[0], "a FOR counter must be a simple variable");
     std::string top = fresh("for_"), end = top + "_end", limit = top + "_limit", step = top + "_step";
     std::string t = c_type(c.type);
-    r->decls.push_back(t + " " + limit + " = 0;");
-    r->decls.push_back(t + " " + step + " = 0;");
+    routine_variable(t, limit, "0");
+    routine_variable(t, step, "0");
     std::string start_code = number_of(*s.exprs[1], c.type), limit_code = number_of(*s.exprs[2], c.type);
     std::string step_code = s.exprs.size() > 3 ? number_of(*s.exprs[3], c.type) : t + "(1)";
-    act(s.line, c.code + " = " + start_code + "; " + limit + " = " + limit_code + "; " + step + " = " + step_code + ";");
+    bool strings = false;
+    for (size_t i = 1; i < s.exprs.size(); ++i) strings = strings || may_make_strings(*s.exprs[i]);
+    act(s.line, c.code + " = " + start_code + "; " + limit + " = " + limit_code + "; " + step + " = " + step_code + ";",
+        strings);
     r->body << top << ":;\n";
-    out("if (" + test(s.line, "basic::for_done(" + c.code + ", " + limit + ", " + step + ")") + ") goto " + end + ";");
+    // A STEP written as a number gives the direction of the test here.
+    const Expr* written = s.exprs.size() > 3 ? s.exprs[3].get() : nullptr;
+    bool up = !written || written->kind == Expr::Number;
+    bool down = written && written->kind == Expr::Unary && written->op == "-" && written->args[0]->kind == Expr::Number;
+    std::string done = up     ? c.code + " > " + limit
+                       : down ? c.code + " < " + limit
+                              : "basic::for_done(" + c.code + ", " + limit + ", " + step + ")";
+    done = test(s.line, done, false);
+    out("if (" + done + ") goto " + end + ";");
     r->exit_for.push_back(end);
     block(s.blocks[0]);
     r->exit_for.pop_back();
     std::string next = c.type == Type::Integer || c.type == Type::Long
                            ? c.code + " = basic::add<" + t + ">(" + c.code + ", " + step + ");"
                            : c.code + " = " + c.code + " + " + step + ";";
-    out("basic::statement(" + std::to_string(s.line2) + ", [&] { " + next + " });");
-    out("if (pending_error.load() == 0) goto " + top + ";");
+    // NEXT: after its end no error is pending (the hook has dealt with it).
+    act(s.line2, next, false);
+    out("goto " + top + ";");
     r->body << end << ":;\n";
 }
 
@@ -1114,6 +1266,9 @@ void Emitter::do_loop(const Stmt& s) {
         std::string c = truth(s.line2, *s.exprs[k]);
         out(std::string("if (") + (s.text2 == "UNTIL" ? "!" : "") + c + ") goto " + top + ";");
     } else {
+        // LOOP is a statement of its own: a loop with nothing else in it
+        // still meets the statement hook, so a stop or a Break ends it.
+        act(s.line2, "");
         out("goto " + top + ";");
     }
     r->body << end << ":;\n";
@@ -1129,13 +1284,13 @@ int Emitter::entry_of(int, int, const std::string& label) {
 
 void Emitter::goto_label(const Stmt& s, const std::string& label) {
     if (r->labels.count(label)) {
-        act(s.line, "");
-        out("goto " + label_name(label) + ";");
+        act(s.line, "", false);
+        out(jump(label));
     } else if (!r->is_main && main_labels.count(label)) {
         // A jump out of a procedure into the module: the module runs on
         // from there and the program ends where it ends.
         int entry = entry_of(s.line, s.column, label);
-        act(s.line, "");
+        act(s.line, "", false);
         out("main_body(" + std::to_string(entry) + ");");
         out("end_program();");
     } else {
@@ -1146,31 +1301,38 @@ void Emitter::goto_label(const Stmt& s, const std::string& label) {
 void Emitter::gosub(const Stmt& s, const std::string& label) {
     if (!r->labels.count(label)) fail(s.line, s.column, "label not defined: " + label);
     int rp = next_return_point++;
-    r->return_points.push_back(rp);
-    act(s.line, "gosub_push(" + std::to_string(rp) + ");");
-    out("if (pending_error.load() == 0) goto " + label_name(label) + ";");
-    r->body << "rp_" << rp << ":;\n";
+    act(s.line, "gosub_push(" + std::to_string(rp) + ");", false);
+    // After the statement's end no error is pending: a failed push was
+    // reported there.
+    out(jump(label));
+    return_point(rp);
 }
 
+// RETURN: to the point its GOSUB pushed. In the main module a point is an
+// entry of main_body (the part that holds it); 0 returns to the trap
+// dispatch; -1 is a failed pop, already reported.
 void Emitter::return_statement(const Stmt& s) {
+    out("{");
+    ++r->depth;
+    out("int32_t point = -1;");
+    act(s.line, "point = gosub_pop();", false);
     if (!s.text.empty()) {
         if (!r->labels.count(s.text)) fail(s.line, s.column, "label not defined: " + s.text);
-        out("{");
-        out("    int32_t point = -1;");
-        out("    basic::statement(" + std::to_string(s.line) + ", [&] { point = gosub_pop(); });");
-        out("    if (point >= 0) goto " + label_name(s.text) + ";");
+        out("if (point >= 0) " + jump(s.text));
+    } else if (part >= 0) {
+        out("if (point == 0) return -2;  // back to the trap dispatch");
+        out("if (point > 0) {");
+        out("    if (main_part_of(MAIN_RETURN_ENTRY + point) >= 0) return MAIN_RETURN_ENTRY + point;");
+        out("    return_without_gosub();");
         out("}");
-        return;
+    } else {
+        out("switch (point) {");
+        out("@RETURN_POINTS@");
+        out("case -1: break;");
+        out("default: return_without_gosub(); break;");
+        out("}");
     }
-    out("{");
-    out("    int32_t point = -1;");
-    out("    basic::statement(" + std::to_string(s.line) + ", [&] { point = gosub_pop(); });");
-    out("    switch (point) {");
-    out("@RETURN_POINTS@");
-    if (r->is_main) out("    case 0: return 1;  // back to the trap dispatch");
-    out("    case -1: break;");
-    out("    default: return_without_gosub(); break;");
-    out("    }");
+    --r->depth;
     out("}");
 }
 
@@ -1335,7 +1497,7 @@ void Emitter::input(const Stmt& s) {
         code += "{ BasicString* prompt = basic::literal(" + cpp_string(s.text) +
                 "); start_print_item(prompt); print_string(prompt, 0); } ";
     bool question = !s.flag && (s.names.empty() || s.names.size() == 1);
-    if (question) code += "{ BasicString* mark = basic::literal(\"? \"); start_print_item(mark); print_string(mark, 0); } ";
+    if (question) code += "{ BasicString* question_mark = basic::literal(\"? \"); start_print_item(question_mark); print_string(question_mark, 0); } ";
     std::string newline = s.text2 == ";" ? "0" : "1";
     if (s.flag) {
         Value p = place(*s.exprs[0]);
@@ -1518,11 +1680,11 @@ void Emitter::emit_deffn(const DefFn& f, std::ostringstream& prototypes, std::os
             }
             collect_labels(f.body, routine.labels, nullptr);
             block(f.body);
-            r->body << "    basic::statement(" << f.end_line << ", [] {});\n";
+            act(f.end_line, "", false);
             std::string tail = "proc_exit:;\n";
             for (const auto& c : routine.cleanup) tail += "    " + c + "\n";
             tail += t == Type::String ? "    return string_make_temporary(result);\n}\n\n" : "    return result;\n}\n\n";
-            finish_routine(fns, head + " {\n", tail);
+            finish_routine(fns, head + " {\n    const int32_t mark = string_mark();\n", tail);
         }
     } catch (CompileError&) {
     }
@@ -1538,7 +1700,9 @@ void Emitter::emit_procedure(const Procedure& p) {
     r = &routine;
     collect_labels(p.body, routine.labels, nullptr);
     std::string name = (p.is_function ? "fn_" : "sub_") + mangle("", p.name, Type::None);
-    std::string head = signature(p, name) + " {\n    LockRecord* lock = new_lock_record();\n    lock->type = LOCK_PROCEDURE;\n";
+    std::string head = signature(p, name) +
+                       " {\n    const int32_t mark = string_mark();\n    LockRecord* lock = new_lock_record();\n"
+                       "    lock->type = LOCK_PROCEDURE;\n";
     for (const auto& d : p.params) {
         Type t = declared_type(d);
         Symbol* s = scope.add(d.name, t, d.array, false, d.type != Type::None);
@@ -1564,10 +1728,118 @@ void Emitter::emit_procedure(const Procedure& p) {
     tail += "    release_lock_record(lock);\n";
     if (p.is_function) tail += rt == Type::String ? "    return string_make_temporary(result);\n" : "    return result;\n";
     tail += "}\n\n";
-    // The end line of the procedure gets its statement tail too.
-    r->body << "    basic::statement(" << p.end_line << ", [] {});\n";
+    // The end line of the procedure gets its statement end too.
+    act(p.end_line, "", false);
     finish_routine(functions, head, tail);
     r = nullptr;
+}
+
+namespace {
+
+// Statements of the main module per part, nested ones counted: g++'s time
+// and memory grow faster than the size of a function, so a long module
+// becomes several functions of about this size.
+int part_statements = 150;
+
+int statement_count(const Stmt& s) {
+    int n = 1;
+    for (const auto& b : s.blocks)
+        for (const auto& inner : b) n += statement_count(*inner);
+    return n;
+}
+
+void labels_of(const Stmt& s, int part, std::map<std::string, int>& into) {
+    if (s.kind == Stmt::Label) into[s.text] = part;
+    for (const auto& b : s.blocks)
+        for (const auto& inner : b) labels_of(*inner, part, into);
+}
+
+}  // namespace
+
+// Whether a RESUME of these statements runs a failed statement again.
+bool Emitter::retries(const Block& b) {
+    for (const auto& s : b) {
+        if (s->kind == Stmt::Resume && s->text.empty()) return true;
+        for (const auto& inner : s->blocks)
+            if (retries(inner)) return true;
+    }
+    return false;
+}
+
+// The main module's statements, part by part. A part ends between two
+// statements of the module's top level; one that runs off its end goes
+// on at the start of the next.
+std::vector<Emitter::MainPart> Emitter::write_main_parts() {
+    const Block& main = prog.main;
+    std::vector<size_t> starts = {0};
+    int count = 0;
+    for (size_t i = 0; i < main.size(); ++i) {
+        count += statement_count(*main[i]);
+        if (count >= part_statements && i + 1 < main.size()) {
+            starts.push_back(i + 1);
+            count = 0;
+        }
+    }
+    starts.push_back(main.size());
+    for (size_t k = 0; k + 1 < starts.size(); ++k)
+        for (size_t i = starts[k]; i < starts[k + 1]; ++i) labels_of(*main[i], int(k), label_part);
+    std::vector<MainPart> parts;
+    for (size_t k = 0; k + 1 < starts.size(); ++k) {
+        part = int(k);
+        r->body.str("");
+        r->decls.clear();
+        for (size_t i = starts[k]; i < starts[k + 1]; ++i) {
+            try {
+                statement(*main[i]);
+            } catch (CompileError&) {
+            }
+        }
+        bool last = k + 2 == starts.size();
+        r->body << "    return " << (last ? std::string("-1") : "MAIN_PART_ENTRY + " + std::to_string(k + 1)) << ";\n";
+        parts.push_back({r->decls, r->body.str()});
+    }
+    part = -1;
+    return parts;
+}
+
+// The parts as functions, each taking its entries; main_part_of, which
+// finds an entry's part; and main_body, which runs the parts in turn from
+// an entry (0: the first statement) until one ends the module (-1: 0 for
+// end_program) or leaves it (-2: 1, a RETURN to the trap dispatch or a
+// RESUME).
+std::string Emitter::main_parts_text(const std::vector<MainPart>& parts) {
+    std::ostringstream o, where;
+    for (size_t k = 0; k < parts.size(); ++k) {
+        o << "int32_t main_part_" << k << "(int32_t entry) {\n    const int32_t mark = string_mark();\n";
+        for (const auto& d : parts[k].decls) o << "    " << d << '\n';
+        o << "    switch (entry) {\n";
+        for (const auto& [label, id] : entries)
+            if (label_part[label] == int(k)) {
+                o << "    case " << id << ": goto " << label_name(label) << ";\n";
+                where << "    case " << id << ": return " << k << ";\n";
+            }
+        for (const auto& [rp, pk] : return_point_part)
+            if (pk == int(k)) {
+                o << "    case MAIN_RETURN_ENTRY + " << rp << ": goto rp_" << rp << ";\n";
+                where << "    case MAIN_RETURN_ENTRY + " << rp << ": return " << k << ";\n";
+            }
+        o << "    default: break;\n    }\n" << parts[k].body << "}\n\n";
+    }
+    o << "int32_t main_part_of(int32_t at) {\n"
+      << "    if (at >= MAIN_PART_ENTRY) return at - MAIN_PART_ENTRY;\n"
+      << "    switch (at) {\n    case 0: return 0;\n" << where.str() << "    default: return -1;\n    }\n}\n\n";
+    o << "int32_t (*const MAIN_PARTS[])(int32_t) = {";
+    for (size_t k = 0; k < parts.size(); ++k) o << (k ? ", " : "") << "main_part_" << k;
+    o << "};\n\n"
+      << "int32_t main_body(int32_t entry) {\n"
+      << "    for (int32_t at = entry;;) {\n"
+      << "        int32_t k = main_part_of(at);\n"
+      << "        if (k < 0) k = at = 0;\n"
+      << "        at = MAIN_PARTS[k](at);\n"
+      << "        if (at < 0) return at == -1 ? 0 : 1;\n"
+      << "    }\n"
+      << "}\n\n";
+    return o.str();
 }
 
 std::string Emitter::run() {
@@ -1602,21 +1874,18 @@ std::string Emitter::run() {
     for (const auto& p : prog.procedures) collect_data(p.body);
     for (const auto& f : prog.deffns) collect_data(f.body);
 
-    std::ostringstream prototypes, body_out;
+    std::ostringstream prototypes;
     Routine main_routine;
     main_routine.scope = &module;
     main_routine.is_main = true;
     main_routine.labels = main_labels;
     r = &main_routine;
     collect_varptr_names();
+    can_retry = retries(prog.main);
+    for (const auto& p : prog.procedures) can_retry = can_retry || retries(p.body);
+    for (const auto& f : prog.deffns) can_retry = can_retry || retries(f.body);
     // Constants and DEF FN first: procedures see them.
-    block(prog.main);
-    std::string main_head = "int32_t main_body(int32_t entry) {\n";
-    std::string main_body_text;
-    {
-        // Entry points: the error handler, trap handlers, jumps from procedures.
-        // Filled in after the procedures are emitted, since they add entries.
-    }
+    std::vector<MainPart> parts = write_main_parts();
     Routine* saved = r;
     r = nullptr;
     std::ostringstream fns;
@@ -1630,15 +1899,9 @@ std::string Emitter::run() {
         }
     }
     r = saved;
-    std::string entry_switch = "    switch (entry) {\n";
-    for (const auto& [label, id] : entries) entry_switch += "    case " + std::to_string(id) + ": goto " + label_name(label) + ";\n";
-    entry_switch += "    default: break;\n    }\n";
-    finish_routine(body_out, main_head, "    return 0;\n}\n\n");
-    std::string main_text = body_out.str();
-    // The entry switch goes after the declarations, before the first statement.
-    size_t first = main_head.size();
-    for (const auto& d : main_routine.decls) first += 4 + d.size() + 1;
-    main_text.insert(first, entry_switch);
+    // The parts' entries are known once the procedures (jumps into the
+    // module) are written.
+    std::string main_text = main_parts_text(parts);
     r = nullptr;
 
     std::ostringstream o;
@@ -1664,7 +1927,11 @@ std::string Emitter::run() {
     o << (data_items.empty() ? "{\"\", 0, 0}" : "") << "\n};\n"
       << "basic::DataCursor data_cursor = {DATA_ITEMS, " << data_items.size() << ", 0};\n\n";
     o << "void allocate_variables() {\n" << allocs.str() << "}\n\n" << clear_function()
-      << "int32_t main_body(int32_t entry);\n" << prototypes.str() << "\n"
+      << "int32_t main_body(int32_t entry);\n"
+      << "// The main module's entries: its labels from 1, GOSUB return points\n"
+      << "// from MAIN_RETURN_ENTRY, the start of each part from MAIN_PART_ENTRY.\n"
+      << "constexpr int32_t MAIN_RETURN_ENTRY = 1 << 24, MAIN_PART_ENTRY = 1 << 28;\n"
+      << "int32_t main_part_of(int32_t at);\n" << prototypes.str() << "\n"
       << fns.str() << functions.str() << main_text;
     o << "// The error handler named by ON ERROR, by its line.\n"
       << "int32_t handler_entry(uint32_t line) {\n";
@@ -1691,6 +1958,8 @@ std::string Emitter::run() {
       << "const TranslatedProgram " << symbol << " = {nullptr, main_module, dispatch_handler};\n";
     return o.str();
 }
+
+void set_part_statements(int statements) { part_statements = statements > 0 ? statements : 1; }
 
 std::string emit(Source& source, Program& program, const std::string& symbol) {
     Emitter emitter(source, program, symbol);

@@ -12,4 +12,8 @@ namespace ferixc {
 // go to the source.
 std::string emit(Source& source, Program& program, const std::string& symbol);
 
+// How many statements the main module's parts hold (tests use small parts
+// to exercise the jumps between them).
+void set_part_statements(int statements);
+
 }  // namespace ferixc

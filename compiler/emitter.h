@@ -92,11 +92,37 @@ public:
     [[noreturn]] void fail(const Expr& e, const std::string& message);
 
     // ---- Output: a line of the routine's body, a statement's action, the
-    // test of a branch.
+    // test of a branch (strings: the code may make temporary strings).
     void out(const std::string& text);
-    void act(int line, const std::string& code);
-    std::string test(int line, const std::string& code);
+    void act(int line, const std::string& code, bool strings = true);
+    std::string test(int line, const std::string& code, bool strings = true);
     std::string fresh(const char* prefix);
+    // A variable of the routine that outlives a statement (a FOR's limit
+    // and step, a SELECT's value): the main module's are static, since
+    // its parts return to main_body between jumps.
+    void routine_variable(const std::string& type, const std::string& name, const std::string& start,
+                          const std::string& release = "");
+    // Some RESUME runs a failed statement again: every statement is a loop.
+    bool can_retry = false;
+    // True when working out e may make temporary strings: a string value,
+    // a built-in function or a DEF FN (a FUNCTION releases its own).
+    bool may_make_strings(const Expr& e);
+
+    // ---- The main module in parts: functions of bounded size that
+    // main_body runs in turn. A jump between parts returns the entry of
+    // its target to main_body.
+    struct MainPart {
+        std::vector<std::string> decls;
+        std::string body;
+    };
+    int part = -1;                            // the part being written; -1 in procedures
+    std::map<std::string, int> label_part;    // each main label's part
+    std::map<int, int> return_point_part;     // each main GOSUB return point's part
+    std::string jump(const std::string& label);
+    void return_point(int rp);
+    std::vector<MainPart> write_main_parts();
+    bool retries(const Block& b);
+    std::string main_parts_text(const std::vector<MainPart>& parts);
 
     // ---- Types and conversions.
     static std::string literal_as(const Value& v, Type to);
@@ -181,6 +207,9 @@ public:
     std::string using_items(const Stmt& s, const Expr& format);
     void assign(const Stmt& s);
     std::string store(const Value& place, const std::string& code);
+    bool place_makes_strings(const Expr& target);
+    bool plain(const Expr& e);
+    bool calls_procedures(const Expr& e);
     void if_statement(const Stmt& s);
     void select(const Stmt& s);
     void for_loop(const Stmt& s);

@@ -1,10 +1,12 @@
-// ferixc [--name SYMBOL] input.bas -o output.cpp
+// ferixc [--name SYMBOL] [--part-statements N] input.bas -o output.cpp
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <string>
 
+#include "compiler/emit.h"
 #include "compiler/translate.h"
 
 namespace {
@@ -29,6 +31,7 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         if (a == "-o" && i + 1 < argc) output = argv[++i];
         else if (a == "--name" && i + 1 < argc) symbol = argv[++i];
+        else if (a == "--part-statements" && i + 1 < argc) ferixc::set_part_statements(std::atoi(argv[++i]));
         else if (!a.empty() && a[0] == '-') return usage();
         else if (input.empty()) input = a;
         else return usage();

@@ -21,12 +21,17 @@ int32_t platform_socket_listen(uint16_t port);
 // A client waiting on a listening socket, or NO_SOCKET when none waits.
 int32_t platform_socket_accept(int32_t listener);
 
-// Receives at most count bytes: the number received, 0 when the peer has
-// closed, -1 when nothing is waiting or the connection failed.
-int64_t platform_socket_receive(int32_t socket, void* buffer, int64_t count);
-
 constexpr int64_t SOCKET_WOULD_BLOCK = -1;
 constexpr int64_t SOCKET_FAILED = -2;
+
+// Receives at most count bytes: the number received, 0 when the peer has
+// closed, SOCKET_WOULD_BLOCK when nothing is waiting, SOCKET_FAILED when
+// the connection failed (reset by the peer, for one).
+int64_t platform_socket_receive(int32_t socket, void* buffer, int64_t count);
+
+// The number of bytes a receive would find waiting now; 0 when none (or
+// when the system cannot tell).
+int64_t platform_socket_waiting(int32_t socket);
 // Sends at most count bytes: the number sent, SOCKET_WOULD_BLOCK when the
 // send buffer is full, SOCKET_FAILED when the peer is gone.
 int64_t platform_socket_send(int32_t socket, const void* buffer, int64_t count);

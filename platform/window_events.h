@@ -55,6 +55,11 @@ bool platform_window_can_present_part();
 // window's height.
 void platform_window_present_part(int x, int y, int width, int height, int window_height);
 
+// Names the current window's program to the desktop (its class, by which
+// desktops group and name windows: name, and name with a capital) and
+// gives it an icon (width × height pixels 0xAARRGGBB, rows from the top).
+void platform_window_set_identity(const char* name, const uint32_t* icon, int width, int height);
+
 // Tells the window manager that the window's size is fixed at w x h
 // (fixed = true) or free again.
 void platform_window_fix_size(int width, int height, bool fixed);

@@ -3,7 +3,7 @@
 # says exactly which are missing when not run as root.
 set -euo pipefail
 packages=(cmake g++ make freeglut3-dev libglu1-mesa-dev libx11-dev libsdl2-dev libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev xvfb xdotool x11-utils faketime dpkg-dev tmux)
+          libbenchmark-dev xvfb xdotool x11-utils x11-apps xclip faketime dpkg-dev python3 time bc tmux)
 # Playing builds only the game: no test packages.
 [ "${1:-}" = play ] && packages=(cmake g++ make freeglut3-dev libglu1-mesa-dev libx11-dev libsdl2-dev libncurses-dev)
 missing=()

@@ -2,8 +2,8 @@
 // compiler against the runtime's headers and static libraries, and runs it
 // or leaves the executable.
 //
-//   ferix run [--console | --terminal] [--raw] program.bas [arguments...]
-//   ferix build [--console | --terminal] [--raw] program.bas -o program
+//   ferix run [--console | --terminal] [--raw] [--scale N] [--resizable] program.bas [arguments...]
+//   ferix build [--console | --terminal] [--raw] [--scale N] [--resizable] program.bas -o program
 //
 // Builds are cached under $XDG_CACHE_HOME/ferix (or ~/.cache/ferix), keyed
 // by the source, the options and the runtime build, so a second run of an
@@ -59,12 +59,14 @@ constexpr const char* PROGRAM_SYMBOL = "BASIC_PROGRAM";
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: ferix run [--console | --terminal] [--raw] program.bas [arguments...]\n"
-                 "       ferix build [--console | --terminal] [--raw] program.bas -o program\n"
-                 "  --console   no window: the full text screen in a terminal, or PRINT as text\n"
-                 "              on standard output and INPUT from standard input in a pipe\n"
-                 "  --terminal  the same: plays in the terminal it is started from (over SSH too)\n"
-                 "  --raw       a console program writes code page 437 bytes, not UTF-8\n");
+                 "usage: ferix run [--console | --terminal] [--raw] [--scale N] [--resizable] program.bas [arguments...]\n"
+                 "       ferix build [--console | --terminal] [--raw] [--scale N] [--resizable] program.bas -o program\n"
+                 "  --console     no window: the full text screen in a terminal, or PRINT as text\n"
+                 "                on standard output and INPUT from standard input in a pipe\n"
+                 "  --terminal    the same: plays in the terminal it is started from (over SSH too)\n"
+                 "  --raw         a console program writes code page 437 bytes, not UTF-8\n"
+                 "  --scale N     the window shows the picture N times its size (1 to 8)\n"
+                 "  --resizable   the window may be resized; the picture keeps its aspect\n");
 }
 
 bool is_file(const std::string& path) {
@@ -229,6 +231,8 @@ std::string literal(const std::string& bytes) {
 
 struct Request {
     bool run = false, console = false, raw = false;
+    int scale = 0;           // --scale N: the window at N times the picture
+    bool resizable = false;  // --resizable: the user may resize the window
     std::string source, output;        // output: build only
     std::vector<std::string> arguments;  // run only: for the program
 };
@@ -248,6 +252,17 @@ bool parse(int argc, char** argv, Request* r) {
             r->console = true;
         } else if (a == "--raw") {
             r->console = r->raw = true;
+        } else if (a == "--scale") {
+            char* end = nullptr;
+            long n = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
+            if (i + 1 >= argc || end == argv[i + 1] || *end || n < 1 || n > 8) {
+                std::fprintf(stderr, "ferix: --scale takes a whole number from 1 to 8\n");
+                return false;
+            }
+            r->scale = int(n);
+            ++i;
+        } else if (a == "--resizable") {
+            r->resizable = true;
         } else if (!r->run && a == "-o" && i + 1 < argc) {
             r->output = argv[++i];
         } else if (a.size() > 1 && a[0] == '-') {
@@ -263,17 +278,19 @@ bool parse(int argc, char** argv, Request* r) {
     return !r->source.empty() && (r->run || !r->output.empty());
 }
 
-std::string entry_source(const Request& r, const std::string& program_path) {
+// window_options: "scale, resizable" given to the built program, or empty.
+std::string entry_source(const Request& r, const std::string& program_path, const std::string& window_options) {
     std::string s = "#include \"runtime/core/program.h\"\n";
     s += "extern const TranslatedProgram " + std::string(PROGRAM_SYMBOL) + ";\n";
     s += "int main(int argc, char** argv) {\n";
     if (!program_path.empty()) s += "    set_program_path(" + literal(program_path) + ");\n";
+    if (!window_options.empty()) s += "    set_window_options(" + window_options + ");\n";
     if (r.console) {
         // Its run-time errors name the .bas file.
         size_t slash = r.source.rfind('/');
         s += "    set_program_source(" + literal(slash == std::string::npos ? r.source : r.source.substr(slash + 1)) +
              ");\n";
-        if (r.raw) s += "    set_console_raw_output();\n";
+        if (r.raw && !r.run) s += "    set_console_raw_output();\n";
     }
     s += std::string("    return ") + (r.console ? "ferix_console_main" : "ferix_main") + "(argc, argv, &" +
          PROGRAM_SYMBOL + ");\n}\n";
@@ -291,7 +308,12 @@ int cached_build(const Request& r, const Toolchain& t, std::string* executable) 
     // A run makes the .bas file's folder current; a build keeps the rule
     // of the executable's own folder.
     std::string program_path = r.run ? absolute(r.source) : std::string();
-    std::string main_cpp = entry_source(r, program_path);
+    // A run passes the window options and --raw in the environment (one
+    // build serves every scale); a build keeps them.
+    std::string window_options;
+    if (!r.run && (r.scale || r.resizable))
+        window_options = std::to_string(r.scale ? r.scale : 1) + ", " + (r.resizable ? "1" : "0");
+    std::string main_cpp = entry_source(r, program_path, window_options);
 
     Hash key;
     key.add("ferix build 1");
@@ -380,6 +402,9 @@ int main(int argc, char** argv) {
     if (int code = cached_build(request, toolchain, &executable)) return code;
     if (!request.run) return copy_executable(executable, request.output);
 
+    if (request.scale) setenv("FERIX_SCALE", std::to_string(request.scale).c_str(), 1);
+    if (request.resizable) setenv("FERIX_RESIZABLE", "1", 1);
+    if (request.raw) setenv("FERIX_RAW", "1", 1);
     std::vector<char*> program_argv{executable.data()};
     for (std::string& a : request.arguments) program_argv.push_back(a.data());
     program_argv.push_back(nullptr);

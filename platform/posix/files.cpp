@@ -7,16 +7,22 @@
 // opener holds the marker that would conflict. Those locks belong to the
 // open file description, so they work between handles of one process as
 // between processes, and vanish when the handle closes or the process dies.
-// Two openers that race may both be refused; never both admitted.
+// Openers take their markers and look at the others' one at a time, under
+// an exclusive flock of the file held for those few calls: of two openers
+// that race, the second sees the first's markers.
 //
-// The watch for writers is a read lease: the kernel signals its holder
-// when anyone opens the file for writing or truncates it, and holds that
-// opener back until the lease is let go. The signal handler lets it go at
-// once and marks the handle changed, so the opener is held only for the
-// moment the handler takes.
+// The watch for other openers is a lease: a read lease on a handle open to
+// read alone, a write lease on one open for writing. The kernel signals
+// its holder when anyone opens the file for writing (or at all, for a
+// write lease) or truncates it, and holds that opener back until the
+// lease is let go. The signal handler lets it go at once and marks the
+// handle changed, so the opener is held only for the moment the handler
+// takes.
 #include "platform/files.h"
 
 #include <dirent.h>
+#include <sys/file.h>
+#include <time.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -30,8 +36,8 @@
 
 namespace {
 
-// Watch states by descriptor: 0 none, 1 watched, 2 changed, 3 open for
-// writing itself (never watched).
+// Watch states by descriptor: 0 none, 1 watched, 2 changed, 3 never (the
+// host refuses leases on this file).
 constexpr int WATCH_LIMIT = 4096;
 std::atomic<uint8_t> watch_state[WATCH_LIMIT];
 
@@ -135,21 +141,28 @@ bool set_lock(int fd, short type, off_t start, off_t length) {
     return fcntl(fd, F_OFD_SETLK, &l) == 0;
 }
 
-// Whether another opener holds a lock on the byte.
-bool held_by_other(int fd, off_t at) {
-    struct flock l {};
-    l.l_type = F_WRLCK;
-    l.l_whence = SEEK_SET;
-    l.l_start = at;
-    l.l_len = 1;
-    if (fcntl(fd, F_OFD_GETLK, &l) != 0) return false;
-    return l.l_type != F_UNLCK;
+// The first lock another opener holds on first..first + length - 1 that
+// a lock of the given type would meet; false when there is none.
+bool other_lock(int fd, short type, off_t first, off_t length, struct flock* found) {
+    std::memset(found, 0, sizeof *found);
+    found->l_type = type;
+    found->l_whence = SEEK_SET;
+    found->l_start = first;
+    found->l_len = length;
+    if (fcntl(fd, F_OFD_GETLK, found) != 0) return false;
+    return found->l_type != F_UNLCK;
 }
 
+// Whether another opener holds a lock on the marker byte.
+bool held_by_other(int fd, off_t at) {
+    struct flock found;
+    return other_lock(fd, F_WRLCK, at, 1, &found);
+}
+
+void drop_markers(int fd) { set_lock(fd, F_UNLCK, MARK_HAS_READ, 4); }
+
 // Takes this opener's markers and checks the others'. False on a conflict.
-bool admit_sharing(int fd, uint32_t access, uint32_t deny) {
-    int flags = fcntl(fd, F_GETFL);
-    if ((flags & O_ACCMODE) == O_WRONLY) return true;  // cannot hold shared locks
+bool take_markers(int fd, uint32_t access, uint32_t deny) {
     if ((access & 1) && !set_lock(fd, F_RDLCK, MARK_HAS_READ, 1)) return false;
     if ((access & 2) && !set_lock(fd, F_RDLCK, MARK_HAS_WRITE, 1)) return false;
     if ((deny & 1) && !set_lock(fd, F_RDLCK, MARK_DENY_READ, 1)) return false;
@@ -161,8 +174,39 @@ bool admit_sharing(int fd, uint32_t access, uint32_t deny) {
     return true;
 }
 
+// The exclusive flock that makes admissions one at a time. It is held
+// only for a few calls, so a wait for it is short; a file that something
+// else keeps flocked is admitted without it after half a second.
+void enter_admission(int fd) {
+    for (int tries = 0; tries < 500; ++tries) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR)) return;
+        timespec pause{0, 1000000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+// The markers of an opener that asks for *access (narrowed, when
+// may_narrow, to read alone and then write alone when another opener's
+// denial refuses both). False when it is refused.
+bool admit_sharing(int fd, uint32_t* access, uint32_t deny, bool may_narrow) {
+    if ((fcntl(fd, F_GETFL) & O_ACCMODE) == O_WRONLY) return true;  // cannot hold shared locks
+    enter_admission(fd);
+    bool admitted = take_markers(fd, *access, deny);
+    if (!admitted && may_narrow && *access == 3) {
+        for (uint32_t narrower : {1u, 2u}) {
+            drop_markers(fd);
+            if ((admitted = take_markers(fd, narrower, deny))) {
+                *access = narrower;
+                break;
+            }
+        }
+    }
+    flock(fd, LOCK_UN);
+    return admitted;
+}
+
 int open_with(const char* name, int mode, int32_t kind) {
-    int flags = mode | O_CLOEXEC | (kind > 0 ? O_CREAT : 0);
+    int flags = mode | O_CLOEXEC | O_NOCTTY | (kind > 0 ? O_CREAT : 0);
     int fd;
     do fd = open(name, flags, 0666);
     while (fd < 0 && errno == EINTR);
@@ -232,18 +276,20 @@ int64_t platform_file_open(const char* name, uint32_t* access, uint32_t deny, in
     // Both directions when the host allows it, so that locks of either
     // kind can be taken; the access granted to the program stays as asked.
     uint32_t asked = *access & 3;
-    int fd = open_with(name, kind == 0 && asked == 1 ? O_RDONLY : O_RDWR, kind);
+    int append = (*access & PLATFORM_ACCESS_APPEND) ? O_APPEND : 0;
+    int fd = open_with(name, (kind == 0 && asked == 1 ? O_RDONLY : O_RDWR) | append, kind);
     uint32_t granted = asked;
-    if (fd < 0 && errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG) {
+    if (fd < 0 && errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG && errno != EMFILE &&
+        errno != ENFILE) {
         if (asked == 1) {
             fd = open_with(name, O_RDONLY, kind);
         } else if (asked == 2) {
-            fd = open_with(name, O_WRONLY, kind);
+            fd = open_with(name, O_WRONLY | append, kind);
         } else if (kind == 3) {
             fd = open_with(name, O_RDONLY, kind);
             granted = 1;
             if (fd < 0) {
-                fd = open_with(name, O_WRONLY, kind);
+                fd = open_with(name, O_WRONLY | append, kind);
                 granted = 2;
             }
         }
@@ -258,7 +304,7 @@ int64_t platform_file_open(const char* name, uint32_t* access, uint32_t deny, in
         *error = PLATFORM_ERROR_ACCESS_DENIED;
         return -1;
     }
-    if (!admit_sharing(fd, granted, deny)) {
+    if (!admit_sharing(fd, &granted, deny, kind == 3)) {
         close(fd);
         *error = PLATFORM_ERROR_SHARING_VIOLATION;
         return -1;
@@ -268,7 +314,7 @@ int64_t platform_file_open(const char* name, uint32_t* access, uint32_t deny, in
         close(fd);
         return -1;
     }
-    *access = granted;
+    *access = granted | (*access & PLATFORM_ACCESS_APPEND);
     if (fd < WATCH_LIMIT) {
         watch_state[fd].store(0);
         lock_descriptors[fd] = 0;
@@ -287,16 +333,41 @@ void platform_file_close(int64_t handle) {
 
 int64_t platform_file_read(int64_t handle, uint64_t offset, void* buffer, uint64_t count,
                            int32_t* error) {
+    bool in_order = false;  // a pipe or a device without positions
     return transfer_all(count, false, error, [&](uint64_t done, uint64_t piece) {
-        return pread(int(handle), static_cast<char*>(buffer) + done, piece, off_t(offset + done));
+        char* into = static_cast<char*>(buffer) + done;
+        if (!in_order) {
+            ssize_t n = pread(int(handle), into, piece, off_t(offset + done));
+            if (n >= 0 || errno != ESPIPE) return n;
+            in_order = true;
+        }
+        return read(int(handle), into, piece);
     });
 }
 
 int64_t platform_file_write(int64_t handle, uint64_t offset, const void* data, uint64_t count,
                             int32_t* error) {
+    bool in_order = false;
     return transfer_all(count, true, error, [&](uint64_t done, uint64_t piece) {
-        return pwrite(int(handle), static_cast<const char*>(data) + done, piece, off_t(offset + done));
+        const char* from = static_cast<const char*>(data) + done;
+        if (!in_order) {
+            ssize_t n = pwrite(int(handle), from, piece, off_t(offset + done));
+            if (n >= 0 || errno != ESPIPE) return n;
+            in_order = true;
+        }
+        return write(int(handle), from, piece);
     });
+}
+
+int64_t platform_file_append(int64_t handle, const void* data, uint64_t count, uint64_t* end,
+                             int32_t* error) {
+    int64_t n = transfer_all(count, true, error, [&](uint64_t done, uint64_t piece) {
+        return write(int(handle), static_cast<const char*>(data) + done, piece);
+    });
+    // The kernel moved the offset to the end of these bytes with the write.
+    off_t at = lseek(int(handle), 0, SEEK_CUR);
+    *end = at < 0 ? 0 : uint64_t(at);
+    return n;
 }
 
 int64_t platform_file_size(int64_t handle, int32_t* error) {
@@ -324,6 +395,26 @@ int32_t platform_file_unlock(int64_t handle, uint64_t first, uint64_t last) {
     return map_errno(errno, nullptr, false);
 }
 
+bool platform_file_range_locked(int64_t handle, uint64_t first, uint64_t last, uint64_t* lowest) {
+    if (last > PLATFORM_FILE_LAST_OFFSET) last = PLATFORM_FILE_LAST_OFFSET;
+    if (first > last) return false;
+    // Through the descriptor that holds this handle's own locks, so that
+    // they do not count; the kernel names one conflicting lock, so the
+    // range shrinks below it until none is left.
+    int fd = int(handle);
+    if (fd >= 0 && fd < WATCH_LIMIT && lock_descriptors[fd] > 0) fd = lock_descriptors[fd] - 1;
+    bool locked = false;
+    struct flock found;
+    while (first <= last && other_lock(fd, F_WRLCK, off_t(first), off_t(last - first + 1), &found)) {
+        locked = true;
+        uint64_t start = found.l_start < off_t(first) ? first : uint64_t(found.l_start);
+        *lowest = start;
+        if (start == first) break;
+        last = start - 1;
+    }
+    return locked;
+}
+
 uint64_t platform_file_identity(int64_t handle) {
     struct stat st;
     if (fstat(int(handle), &st) != 0) return 0;
@@ -336,14 +427,13 @@ bool platform_file_watch(int64_t handle) {
     uint8_t state = watch_state[fd].load(std::memory_order_acquire);
     if (state == 1) return true;
     if (state == 3 || !watch_handler_installed()) return false;
-    if ((fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY) {
-        watch_state[fd].store(3);
-        return false;
-    }
+    int kind = (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY ? F_RDLCK : F_WRLCK;
     // The signal is set again each time: letting a lease go clears it.
     watch_state[fd].store(1);
-    if (fcntl(fd, F_SETSIG, watch_signal()) == 0 && fcntl(fd, F_SETLEASE, F_RDLCK) == 0) return true;
-    watch_state[fd].store(0);
+    if (fcntl(fd, F_SETSIG, watch_signal()) == 0 && fcntl(fd, F_SETLEASE, kind) == 0) return true;
+    // Another opener now: a later watch may succeed. Anything else will
+    // not change while the handle is open.
+    watch_state[fd].store(errno == EAGAIN || errno == EBUSY ? 0 : 3);
     return false;
 }
 
@@ -404,6 +494,18 @@ int64_t platform_free_space(const char* path) {
 }
 
 PlatformPathError platform_rename(const char* old_name, const char* new_name) {
+    if (renameat2(AT_FDCWD, old_name, AT_FDCWD, new_name, RENAME_NOREPLACE) == 0) return PlatformPathError::none;
+    if (errno != EINVAL && errno != ENOSYS) return path_error(errno);
+    // A file system without the no-replace rename: a file moves by a new
+    // link, which never replaces, and the old name's removal; a folder by
+    // rename once the new name is seen free.
+    struct stat st;
+    if (lstat(old_name, &st) != 0) return path_error(errno);
+    if (!S_ISDIR(st.st_mode)) {
+        if (link(old_name, new_name) == 0) return path_error(unlink(old_name) == 0 ? 0 : errno);
+        if (errno == EEXIST) return PlatformPathError::exists;
+    }
+    if (lstat(new_name, &st) == 0) return PlatformPathError::exists;
     return path_error(std::rename(old_name, new_name) == 0 ? 0 : errno);
 }
 

@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -92,11 +93,18 @@ int32_t platform_socket_accept(int32_t listener) {
 }
 
 int64_t platform_socket_receive(int32_t socket, void* buffer, int64_t count) {
-    if (socket < 0 || count <= 0) return -1;
+    if (socket < 0 || count <= 0) return SOCKET_WOULD_BLOCK;
     ssize_t r;
     while ((r = recv(socket, buffer, static_cast<size_t>(count), 0)) < 0 && errno == EINTR) {
     }
-    return r < 0 ? -1 : r;
+    if (r >= 0) return r;
+    return errno == EAGAIN || errno == EWOULDBLOCK ? SOCKET_WOULD_BLOCK : SOCKET_FAILED;
+}
+
+int64_t platform_socket_waiting(int32_t socket) {
+    int waiting = 0;
+    if (socket < 0 || ioctl(socket, FIONREAD, &waiting) != 0 || waiting < 0) return 0;
+    return waiting;
 }
 
 int64_t platform_socket_send(int32_t socket, const void* buffer, int64_t count) {

@@ -3,6 +3,7 @@
 #include "platform/audio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <cstdio>
@@ -19,6 +20,24 @@ void pull(void*, Uint8* stream, int length) {
     else std::memset(stream, 0, size_t(length));
 }
 
+// ALSA reports each failed probe of a machine without a sound card on
+// standard error, several lines a time; SDL loads it on its own, so its
+// report hook is set to a silent one through the same library. SDL's own
+// error text still says why no device opened.
+void quiet_alsa_report(const char*, int, const char*, int, const char*, ...) {}
+
+void quieten_alsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;
+    using ReportHook = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHook = int (*)(ReportHook);
+    if (auto set = reinterpret_cast<SetHook>(dlsym(alsa, "snd_lib_error_set_handler"))) set(quiet_alsa_report);
+    // The library stays loaded: SDL shares it, and the hook with it.
+}
+
 bool refuse(const char* why, char* reason, int32_t capacity) {
     if (capacity > 0) std::snprintf(reason, size_t(capacity), "%s", why);
     return false;
@@ -31,6 +50,7 @@ bool platform_audio_open(int32_t rate, int32_t buffer_frames, PlatformAudioFill 
     if (device) platform_audio_close();
     // The runtime handles its own signals.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    quieten_alsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return refuse(SDL_GetError(), reason, reason_capacity);
     const char* driver = SDL_GetCurrentAudioDriver();
     if (driver && std::strcmp(driver, "dummy") == 0) {

@@ -7,6 +7,8 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -167,15 +169,37 @@ MessageBoxAnswer x11_box(Display* d, const char* text, const char* caption, Mess
     Atom wm_delete = XInternAtom(d, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(d, w, &wm_delete, 1);
     XSelectInput(d, w, ExposureMask | KeyPressMask | ButtonPressMask | StructureNotifyMask);
+    // The program's window mapped or restacked later (it may come up only
+    // after the box) must not hide the box: the box follows it.
+    XSelectInput(d, root, SubstructureNotifyMask);
     GC gc = XCreateGC(d, w, 0, nullptr);
     XSetFont(d, gc, font->fid);
     XMapRaised(d, w);
+    Window owner = 0;
 
     MessageBoxAnswer answer = buttons == MessageBoxButtons::yes_no ? MessageBoxAnswer::no
                                                                    : MessageBoxAnswer::ok;
     for (bool done = false; !done;) {
+        if (Window program = x11_program_window(); program && program != owner) {
+            owner = program;
+            // Transient for the program's window: a window manager keeps it
+            // above that window and with it.
+            X11ErrorTrap trap(d);
+            XSetTransientForHint(d, w, owner);
+            XRaiseWindow(d, w);
+        }
+        if (!XPending(d)) {
+            pollfd p{ConnectionNumber(d), POLLIN, 0};
+            poll(&p, 1, 100);  // and look for the program's window again
+            continue;
+        }
         XEvent e;
         XNextEvent(d, &e);
+        if (e.xany.window == root || (e.type != Expose && e.xany.window != w)) {
+            Window moved = e.type == MapNotify ? e.xmap.window : e.type == ConfigureNotify ? e.xconfigure.window : 0;
+            if (moved && moved == x11_program_window()) XRaiseWindow(d, w);
+            continue;
+        }
         switch (e.type) {
             case MapNotify: {
                 // Refused when the window is not viewable (yet, or any more).

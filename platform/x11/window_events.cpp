@@ -11,9 +11,14 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <X11/Xatom.h>
+
 #include <atomic>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/x11/x11_display.h"
 
@@ -91,6 +96,7 @@ void platform_window_take_events(const WindowEventSink* sink) {
     Window w = glXGetCurrentDrawable();
     if (!d || !w || x11_display_has_failed()) return;
     x11_watch_connection(d);
+    x11_set_program_window(w);
     if (window_destroyed(w)) {
         x11_display_failed(false);
         return;
@@ -213,5 +219,24 @@ void platform_window_fix_size(int width, int height, bool fixed) {
     }
     XSetWMNormalHints(d, w, hints);
     XFree(hints);
+    XFlush(d);
+}
+
+void platform_window_set_identity(const char* name, const uint32_t* icon, int width, int height) {
+    Display* d = glXGetCurrentDisplay();
+    Window w = glXGetCurrentDrawable();
+    if (!d || !w || x11_display_has_failed()) return;
+    std::string instance = name, class_name = name;
+    if (!class_name.empty()) class_name[0] = char(std::toupper(static_cast<unsigned char>(class_name[0])));
+    XClassHint hint{instance.data(), class_name.data()};
+    XSetClassHint(d, w, &hint);
+    // _NET_WM_ICON: width, height, then the pixels, each a long.
+    std::vector<long> data;
+    data.reserve(size_t(2 + width * height));
+    data.push_back(width);
+    data.push_back(height);
+    for (int i = 0; i < width * height; ++i) data.push_back(long(icon[i]));
+    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_ICON", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
     XFlush(d);
 }

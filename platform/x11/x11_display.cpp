@@ -17,6 +17,7 @@
 namespace {
 
 std::atomic<void (*)(bool)> failure_handler{nullptr};
+std::atomic<Window> program_window{0};
 std::atomic<bool> failed{false};
 std::atomic<bool> installed{false};
 
@@ -126,6 +127,9 @@ void platform_window_guard_faults() {
     sigaction(SIGSEGV, &action, &previous_segv_action);
     guarding = true;
 }
+
+void x11_set_program_window(Window window) { program_window.store(window); }
+Window x11_program_window() { return program_window.load(); }
 
 void x11_install_error_handlers() {
     if (installed.exchange(true)) return;

@@ -19,6 +19,10 @@ Display* x11_open_display();
 // gone (see platform_window_guard_faults).
 void x11_watch_connection(Display* display);
 
+// The program's window (0 before it exists): its boxes stay above it.
+void x11_set_program_window(Window window);
+Window x11_program_window();
+
 // Reports a failure of the display (once for the process: later ones are
 // the same failure seen again). stuck: the calling thread cannot go on
 // and will never return.

@@ -73,7 +73,6 @@ void show_error_dialog() {
         return;
     }
     if (console_program.load()) {
-        flush_all_files();
         // A console program reports on the terminal or standard error.
         if (console_error_step(code, error_line.load(), critical)) pending_error = 0;
         return;
@@ -84,7 +83,6 @@ void show_error_dialog() {
     char caption[48];
     std::snprintf(caption, sizeof caption, "%s%u", critical ? "Critical Error #" : "Unhandled Error #",
                   uint32_t(code));
-    flush_all_files();
     if (critical) {
         platform_message_box(text, caption, MessageBoxButtons::ok);
         platform_exit(0);
@@ -101,14 +99,12 @@ void unknown_opcode_error(uint8_t opcode) {
     char text[] = "Unknown Opcode (  )";
     text[16] = HEX[opcode >> 4];
     text[17] = HEX[opcode & 15];
-    flush_all_files();
     if (console_program.load()) console_fatal(text, 86);
     platform_message_box(text, "X86 Error", MessageBoxButtons::ok);
     platform_exit(86);
 }
 
 void error_handler_not_found() {
-    flush_all_files();
     platform_exit(99);
 }
 

@@ -83,6 +83,10 @@ int32_t exit_query();
 // 6 makes the .bas file's folder current. Call before the entry.
 void set_program_path(const char* path);
 
+// The program's name: its file's name without folder and extension (the
+// .bas file's, for a launcher's build).
+std::string program_name();
+
 // Start-up step 6: the folder part of a program path ("" when the path
 // has no separator, which leaves the directory unchanged).
 std::string program_folder_of(const std::string& path);

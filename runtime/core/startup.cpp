@@ -13,7 +13,8 @@
 #include "runtime/core/traps.h"
 
 static const TranslatedProgram* the_program = nullptr;
-static std::string command_line;
+// Never destroyed: the program thread reads them while the process ends.
+static std::string& command_line = *new std::string;
 
 const TranslatedProgram* running_program() { return the_program; }
 void set_running_program(const TranslatedProgram* program) { the_program = program; }
@@ -37,16 +38,29 @@ std::string command_line_of(int argc, char** argv) {
     return std::string(line.begin(), line.end());
 }
 
-static std::string program_path_override;
+static std::string& program_path_override = *new std::string;
 void set_program_path(const char* path) { program_path_override = path ? path : ""; }
 
+std::string program_name() {
+    std::string path = program_path_override;
+    if (path.empty()) {
+        std::vector<char> buffer(65536);
+        if (platform_program_path(buffer.data(), buffer.size())) path = buffer.data();
+    }
+    size_t slash = path.find_last_of("/\\:");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    return name.empty() ? std::string("ferix") : name;
+}
+
 static void enter_program_folder() {
-    static std::unique_ptr<char[]> path(new char[65536]);
+    static char* path = new char[65536];
     if (program_path_override.empty() || program_path_override.size() >= 65536)
-        platform_program_path(path.get(), 65536);
+        platform_program_path(path, 65536);
     else
-        std::memcpy(path.get(), program_path_override.c_str(), program_path_override.size() + 1);
-    std::string folder = program_folder_of(path.get());
+        std::memcpy(path, program_path_override.c_str(), program_path_override.size() + 1);
+    std::string folder = program_folder_of(path);
     // A path without a separator leaves the directory as it was; a path
     // whose only separator is the root keeps the root.
     if (folder.empty() && path[0] == '/') folder.assign(1, '/');

@@ -27,7 +27,6 @@ void console_input_startup();       // console programs: INPUT reads standard in
 
 // Files (runtime/files).
 void close_all_files();
-void flush_all_files();             // gathered output to the files, before a box or an exit
 
 // System services (runtime/system).
 void environment_startup();         // step 7

@@ -92,19 +92,15 @@ void end_after_display_failure(bool stuck) {
     // A program thread stuck in the display library (a message box) is as
     // good as parked: it never touches its files again.
     if (stuck && on_program_thread) parked_threads.fetch_or(1);
-    if (!platform_thread_start(end_after_failure, nullptr)) {
-        flush_all_files();
-        platform_exit(0);
-    }
+    // Output is in the files already: each statement wrote its own.
+    if (!platform_thread_start(end_after_failure, nullptr)) platform_exit(0);
 }
 
 void exit_keeping_files(int32_t code) {
-    if (on_program_thread || !housekeeping_started.load()) {
-        // The files are this thread's own.
-        flush_all_files();
-        platform_exit(code);
-    }
-    if (stop_program_from_outside()) flush_all_files();
+    // Every statement's output is in its file when the statement ends:
+    // the program thread is let finish the one it is in.
+    if (on_program_thread || !housekeeping_started.load()) platform_exit(code);
+    stop_program_from_outside();
     platform_exit(code);
 }
 

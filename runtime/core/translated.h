@@ -1,4 +1,4 @@
-// What translated BASIC code is made of: the statement wrapper around each
+// What translated BASIC code is made of: the statement forms around each
 // statement's action, and the arithmetic of the BASIC numeric types with
 // their overflow errors. Translated programs include this header; nothing in
 // the runtime depends on it.
@@ -14,37 +14,56 @@
 
 namespace basic {
 
-// The end of a statement: temporaries down to the mark go, and the hook
-// runs when something is pending. True when the statement must run again.
-inline bool statement_end(uint32_t line, int32_t mark) {
-    // Most statements leave no temporaries: the cleanup call is skipped.
+// ---- The statement forms. A routine takes the temporary-string mark once,
+// on entry (every statement leaves the temporaries as it found them), and
+// each statement is written inline, without a function of its own:
+//
+//     if (basic::no_error()) { ACTION } basic::statement_end(LINE);        no strings
+//     if (basic::no_error()) { ACTION } basic::statement_end(LINE, mark);  strings
+//     if (basic::tested(LINE[, mark], TEST)) ...                           IF, loops, CASE
+//
+// A program whose error handler can RESUME (run the failed statement
+// again) wraps each statement in a loop instead:
+//
+//     do { if (basic::no_error()) { ACTION } } while (basic::statement_again(LINE, mark));
+//     do { c = TEST; } while (basic::statement_again(LINE, mark)); if (c) ...
+
+// No error pending: the statement's action may run.
+inline bool no_error() { return pending_error.load(std::memory_order_relaxed) == 0; }
+
+// The end of a statement that made no temporary strings: the hook runs
+// when something is pending.
+inline void statement_end(uint32_t line) {
+    if (check_pending.load(std::memory_order_relaxed)) [[unlikely]]
+        statement_hook(line);
+}
+
+// The end of a statement that may have made temporaries: they go first.
+inline void statement_end(uint32_t line, int32_t mark) {
     if (string_temporary_top > mark) string_cleanup(mark, 0);
-    if (check_pending.load(std::memory_order_relaxed)) {
+    statement_end(line);
+}
+
+// The test of an IF, a loop or a CASE: worked out, then the statement's
+// end, then branched on.
+inline bool tested(uint32_t line, bool value) {
+    statement_end(line);
+    return value;
+}
+inline bool tested(uint32_t line, int32_t mark, bool value) {
+    statement_end(line, mark);
+    return value;
+}
+
+// The end of a statement in a program that can RESUME: true when the
+// statement must run again.
+inline bool statement_again(uint32_t line, int32_t mark) {
+    if (string_temporary_top > mark) string_cleanup(mark, 0);
+    if (check_pending.load(std::memory_order_relaxed)) [[unlikely]] {
         statement_hook(line);
         return retry_statement.load(std::memory_order_relaxed) == 1;
     }
     return false;
-}
-
-// A statement: the action runs unless an error is pending.
-template <class Action>
-inline void statement(uint32_t line, Action action) {
-    const int32_t mark = string_mark();
-    do {
-        if (!pending_error.load(std::memory_order_relaxed)) action();
-    } while (statement_end(line, mark));
-}
-
-// The test of an IF, loop or CASE: evaluated, then the end of the
-// statement, then branched on.
-template <class Test>
-inline bool condition(uint32_t line, Test test) {
-    const int32_t mark = string_mark();
-    bool result;
-    do {
-        result = test();
-    } while (statement_end(line, mark));
-    return result;
 }
 
 inline BasicString* literal(const char* text) { return string_literal_z(text); }
@@ -220,6 +239,59 @@ inline T* static_variable() {
     return v;
 }
 
+// A zeroed spare element, as large as the one asked for: where an access
+// goes after error 9, so that the statement can finish harmlessly.
+[[gnu::cold, gnu::noinline]] inline void* spare_element(size_t element_size) {
+    static void* spare = nullptr;
+    static size_t spare_size = 0;
+    size_t size = element_size > 16 ? element_size : 16;
+    if (size > spare_size) {
+        void* grown = std::realloc(spare, size);
+        if (!grown) {
+            raise_error(257);
+            return nullptr;
+        }
+        spare = grown;
+        spare_size = size;
+    }
+    std::memset(spare, 0, spare_size);
+    return spare;
+}
+[[gnu::cold, gnu::noinline]] inline void* missing_element(size_t element_size) {
+    raise_error(9);
+    return spare_element(element_size);
+}
+
+// Elements of arrays of one, two or three dimensions (the translator knows
+// the number): each index checked against its dimension (error 9 and the
+// spare element for one outside, or for an array without elements). The
+// subtraction wraps: an index below the lower bound becomes a large
+// unsigned offset, and no int32 index can wrap back into range.
+template <class T>
+inline T& element_at(const ArrayDescriptor* a, int32_t i) {
+    uint32_t k = uint32_t(i) - uint32_t(a->lower_bound);
+    if (k < uint32_t(a->count)) [[likely]]
+        return static_cast<T*>(a->data)[k];
+    return *static_cast<T*>(missing_element(sizeof(T)));
+}
+template <class T>
+inline T& element_at(const ArrayDescriptor* a, int32_t i, int32_t j) {
+    const auto* d = reinterpret_cast<const ArrayDimension*>(a + 1);
+    uint32_t k = uint32_t(i) - uint32_t(a->lower_bound), l = uint32_t(j) - uint32_t(d[0].lower_bound);
+    if ((k < uint32_t(a->count)) & (l < uint32_t(d[0].count))) [[likely]]
+        return static_cast<T*>(a->data)[k + size_t(l) * uint32_t(d[0].multiplier)];
+    return *static_cast<T*>(missing_element(sizeof(T)));
+}
+template <class T>
+inline T& element_at(const ArrayDescriptor* a, int32_t i, int32_t j, int32_t m) {
+    const auto* d = reinterpret_cast<const ArrayDimension*>(a + 1);
+    uint32_t k = uint32_t(i) - uint32_t(a->lower_bound), l = uint32_t(j) - uint32_t(d[0].lower_bound),
+             n = uint32_t(m) - uint32_t(d[1].lower_bound);
+    if ((k < uint32_t(a->count)) & (l < uint32_t(d[0].count)) & (n < uint32_t(d[1].count))) [[likely]]
+        return static_cast<T*>(a->data)[k + size_t(l) * uint32_t(d[0].multiplier) + size_t(n) * uint32_t(d[1].multiplier)];
+    return *static_cast<T*>(missing_element(sizeof(T)));
+}
+
 // Element access of numeric arrays, checked.
 template <class T>
 inline T& element(const ArrayDescriptor* a, int64_t index) {
@@ -237,23 +309,7 @@ inline T& element(const ArrayDescriptor* a, int64_t index) {
 // error 9 the access goes to a spare element.
 inline void* element_address(const ArrayDescriptor* a, std::initializer_list<int64_t> indexes, size_t element_size) {
     int32_t offset = array_offset_of(a, indexes.begin(), int32_t(indexes.size()));
-    if (offset < 0) {
-        // A spare element after error 9, as large as the element asked for.
-        static void* spare = nullptr;
-        static size_t spare_size = 0;
-        size_t size = element_size > 16 ? element_size : 16;
-        if (size > spare_size) {
-            void* grown = std::realloc(spare, size);
-            if (!grown) {
-                raise_error(257);
-                return nullptr;
-            }
-            spare = grown;
-            spare_size = size;
-        }
-        std::memset(spare, 0, spare_size);
-        return spare;
-    }
+    if (offset < 0) return spare_element(element_size);
     return static_cast<char*>(a->data) + int64_t(offset) * a->element_size;
 }
 template <class T>

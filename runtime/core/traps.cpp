@@ -59,8 +59,9 @@ bool timer_traps_running() {
 }
 
 namespace {
-std::mutex timer_wake_mutex;
-std::condition_variable timer_wake_signal;
+// Never destroyed: the timer thread may wait on them while the process ends.
+std::mutex& timer_wake_mutex = *new std::mutex;
+std::condition_variable& timer_wake_signal = *new std::condition_variable;
 bool timer_woken = false;
 }  // namespace
 

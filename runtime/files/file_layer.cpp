@@ -1,20 +1,27 @@
 // The record table and the file operations over the platform's files.
 //
-// Each record keeps one buffer. Reads fill it ahead when they go on from
-// where the last one ended; writes gather in it while they follow each
-// other. Records on the same file keep each other's buffers honest: a
-// record about to read sends the others' gathered writes first, and a
-// write drops the others' read-ahead.
+// Every write goes to the system at once, in one call: a program's output
+// is in the file when the statement that wrote it ends, another program
+// sees it then, and a refused write fails the statement that made it.
 //
-// Other processes change the file behind the read-ahead, so it is only
-// trusted between jumps: a read at a given position, and the first read
-// after a seek that moved the position, take exactly their bytes from the
-// system; a seek that moves, LOCK and UNLOCK drop the read-ahead; and
-// asking for the size cuts the read-ahead at the size found. A file opened
-// to read alone is watched for writers from each refill on: while nobody
-// has opened it for writing, its read-ahead is the file, and EOF and the
-// sequential reads need not ask for the size; once someone has, they ask
-// every time (file_ahead_is_current, file_recheck).
+// Reads fill a read-ahead buffer when they go on from where the last one
+// ended. Records on the same file keep each other honest: a write drops
+// the others' read-ahead and patches its own. Other processes change the
+// file behind the read-ahead, so it is only trusted between jumps: a read
+// at a given position, and the first read after a seek that moved the
+// position, take exactly their bytes from the system; a seek that moves,
+// LOCK and UNLOCK drop the read-ahead; and asking for the size cuts the
+// read-ahead at the size found. A file opened to read alone is watched
+// for writers from each refill on: while nobody has opened it for
+// writing, its read-ahead is the file, and EOF and the sequential reads
+// need not ask for the size; once someone has, they ask every time
+// (file_ahead_is_current, file_recheck).
+//
+// A range another opener has locked is neither read nor written: each
+// transfer asks the system first, unless the host vouches that nobody
+// else can hold a lock on the file (a file open for writing that nobody
+// else has open; a file open to read alone that nobody has opened for
+// writing since its read-ahead was read).
 #include "runtime/files/file_layer.h"
 #include "runtime/files/files.h"
 
@@ -31,12 +38,13 @@ namespace {
 constexpr uint64_t BUFFER_SIZE = 65536;
 constexpr int32_t NUMBER_TABLE_LIMIT = 65536;  // numbers above go in a map
 
-std::vector<FileRecord> records;
-std::vector<int64_t> handles;
-std::vector<int32_t> released;
+// Never destroyed: the program thread may use them while the process ends.
+std::vector<FileRecord>& records = *new std::vector<FileRecord>;
+std::vector<int64_t>& handles = *new std::vector<int64_t>;
+std::vector<int32_t>& released = *new std::vector<int32_t>;
 uint64_t next_file_id = 0;
-std::vector<int32_t> number_table;
-std::map<int32_t, int32_t> high_numbers;
+std::vector<int32_t>& number_table = *new std::vector<int32_t>;
+std::map<int32_t, int32_t>& high_numbers = *new std::map<int32_t, int32_t>;
 int64_t bytes_read_last = 0;
 
 bool valid(int32_t index) {
@@ -58,6 +66,7 @@ int64_t map_open_error(int32_t error) {
     case PLATFORM_ERROR_PATH_NOT_FOUND:
         return FILE_PATH_NOT_FOUND;
     case PLATFORM_ERROR_TOO_MANY_OPEN:
+        return FILE_TOO_MANY_FILES;
     case PLATFORM_ERROR_WRITE_FAULT:
     case PLATFORM_ERROR_READ_FAULT:
         return FILE_DEVICE_ERROR;
@@ -156,46 +165,31 @@ int64_t serial_port_check(const BasicString* name) {
     return FILE_DEVICE_UNAVAILABLE;
 }
 
-int64_t write_through(int32_t index, uint64_t at, const void* data, uint64_t count);
-
-// Sends the gathered bytes of a record to the system.
-int64_t flush_record(int32_t index) {
-    FileRecord& r = records[size_t(index)];
-    if (!r.buffer_dirty) return 0;
-    r.buffer_dirty = 0;
-    uint64_t length = r.buffer_length;
-    r.buffer_length = 0;
-    if (!length) return 0;
-    return write_through(index, r.buffer_start, r.buffer, length);
-}
-
-void flush_others(int32_t index) {
-    FileRecord& r = records[size_t(index)];
-    if (!r.shares_file) return;
-    for (size_t i = 0; i < records.size(); ++i)
-        if (int32_t(i) != index && records[i].is_open && records[i].identity == r.identity)
-            flush_record(int32_t(i));
-}
-
 void drop_others(int32_t index) {
     FileRecord& r = records[size_t(index)];
     if (!r.shares_file) return;
     for (size_t i = 0; i < records.size(); ++i)
-        if (int32_t(i) != index && records[i].is_open && records[i].identity == r.identity &&
-            !records[i].buffer_dirty)
+        if (int32_t(i) != index && records[i].is_open && records[i].identity == r.identity)
             records[i].buffer_length = 0;
 }
 
-int64_t write_through(int32_t index, uint64_t at, const void* data, uint64_t count) {
-    int32_t error = 0;
-    int64_t n = platform_file_write(handles[size_t(index)], at, data, count, &error);
-    drop_others(index);
-    if (n < 0) return map_system_error(error);
-    return uint64_t(n) < count ? FILE_SHORT_WRITE : 0;
+// Whether another opener holds a lock on a byte of the count bytes at
+// first; *lowest is then the first such byte. A record open for writing
+// watches for other openers again now and then, as they may have gone.
+bool locked_elsewhere(int32_t index, uint64_t first, uint64_t count, uint64_t* lowest) {
+    FileRecord& r = records[size_t(index)];
+    int64_t handle = handles[size_t(index)];
+    if (!count || platform_file_unchanged(handle)) return false;
+    if (r.can_write && (++r.unwatched_checks & 63) == 0 && platform_file_watch(handle)) return false;
+    return platform_file_range_locked(handle, first, first + count - 1, lowest);
+}
+
+bool locked_elsewhere(int32_t index, uint64_t first, uint64_t count) {
+    uint64_t lowest;
+    return locked_elsewhere(index, first, count, &lowest);
 }
 
 int64_t read_system(int32_t index, uint64_t at, void* into, uint64_t count, uint64_t* got) {
-    flush_others(index);
     int32_t error = 0;
     int64_t n = platform_file_read(handles[size_t(index)], at, into, count, &error);
     if (n < 0) {
@@ -213,8 +207,9 @@ bool ensure_buffer(FileRecord& r) {
     return r.buffer != nullptr;
 }
 
-// Fills the clean buffer from the record's position; want is what the
-// caller needs now.
+// Fills the buffer from the record's position; want is what the caller
+// needs now. The read-ahead stops short of a range another opener has
+// locked; at such a range the result is FILE_PERMISSION.
 int64_t refill(int32_t index, uint64_t want) {
     FileRecord& r = records[size_t(index)];
     if (!ensure_buffer(r)) return FILE_DEVICE_ERROR;
@@ -225,14 +220,27 @@ int64_t refill(int32_t index, uint64_t want) {
     if (size > BUFFER_SIZE) size = BUFFER_SIZE;
     r.buffer_length = 0;
     r.buffer_start = r.position;
+    r.buffer[0] = 0;
     // The watch starts before the read, so that a writer coming between
     // them counts as a change.
     if (!r.can_write) r.watched = platform_file_watch(handles[size_t(index)]);
+    uint64_t lowest = 0;
+    if (!r.watched && locked_elsewhere(index, r.position, size, &lowest)) {
+        if (lowest == r.position) return FILE_PERMISSION;
+        size = lowest - r.position;
+    }
     uint64_t got = 0;
     int64_t result = read_system(index, r.position, r.buffer, size, &got);
     r.buffer_length = got;
     r.buffer[got] = 0;
     return result;
+}
+
+// The read-ahead takes the bytes just written where they overlap it.
+void patch_read_ahead(FileRecord& r, uint64_t at, const uint8_t* data, uint64_t count) {
+    uint64_t from = at > r.buffer_start ? at : r.buffer_start;
+    uint64_t to = at + count < r.buffer_start + r.buffer_length ? at + count : r.buffer_start + r.buffer_length;
+    if (from < to) std::memcpy(r.buffer + (from - r.buffer_start), data + (from - at), to - from);
 }
 
 }  // namespace
@@ -266,8 +274,7 @@ int64_t file_open(const BasicString* name, uint32_t access, uint32_t deny, int32
         release_record(index);
         return FILE_BAD_NAME;
     }
-    flush_all_files();
-    uint32_t granted = access & 3;
+    uint32_t granted = (access & 3) | (access & FILE_ACCESS_APPEND ? PLATFORM_ACCESS_APPEND : 0);
     int32_t error = 0;
     int64_t handle = platform_file_open(host.c_str(), &granted, deny & 3, kind, &error);
     FileRecord& opened = records[size_t(index)];
@@ -278,26 +285,23 @@ int64_t file_open(const BasicString* name, uint32_t access, uint32_t deny, int32
     handles[size_t(index)] = handle;
     opened.can_read = granted & 1;
     opened.can_write = (granted >> 1) & 1;
+    opened.appending = (granted & PLATFORM_ACCESS_APPEND) != 0;
     opened.identity = platform_file_identity(handle);
     for (size_t i = 0; i < records.size(); ++i)
         if (int32_t(i) != index && records[i].is_open && records[i].identity == opened.identity)
             records[i].shares_file = opened.shares_file = 1;
     opened.is_open = 1;
+    // A writer that nobody else has open need not ask about locks.
+    if (opened.can_write) platform_file_watch(handle);
     return index;
 }
 
 int64_t file_close(int32_t index) {
     if (!valid(index)) return FILE_NOT_OPEN;
-    int64_t result = flush_record(index);
     platform_file_close(handles[size_t(index)]);
     handles[size_t(index)] = -1;
     release_record(index);
-    return result;
-}
-
-int64_t file_flush(int32_t index) {
-    if (!valid(index)) return FILE_NOT_OPEN;
-    return flush_record(index);
+    return 0;
 }
 
 int64_t file_read(int32_t index, int64_t position, void* buffer, int64_t count) {
@@ -306,14 +310,16 @@ int64_t file_read(int32_t index, int64_t position, void* buffer, int64_t count) 
     FileRecord& r = records[size_t(index)];
     if (!r.can_read) return FILE_NO_ACCESS;
     if (count < 0) return FILE_NEGATIVE;
+    // A refused read moves nothing, the position included.
+    if (position >= 0 && locked_elsewhere(index, uint64_t(position), uint64_t(count))) return FILE_PERMISSION;
     if (position != -1) {
         int64_t moved = file_seek(index, position);
         if (moved) return moved;
     }
+    if (position == -1 && locked_elsewhere(index, r.position, uint64_t(count))) return FILE_PERMISSION;
     uint8_t* out = static_cast<uint8_t*>(buffer);
     uint64_t left = uint64_t(count);
     int64_t result = 0;
-    if (r.buffer_dirty) result = flush_record(index);
     bool jumped = position != -1 || r.read_exact;
     if (result == 0 && left && jumped) {
         // A jump: the bytes as the system has them now, and no read-ahead.
@@ -363,9 +369,6 @@ int64_t file_peek(int32_t index, const uint8_t** bytes) {
     if (!valid(index)) return FILE_NOT_OPEN;
     FileRecord& r = records[size_t(index)];
     if (!r.can_read) return FILE_NO_ACCESS;
-    if (r.buffer_dirty) {
-        if (int64_t result = flush_record(index)) return result;
-    }
     if (!(r.position >= r.buffer_start && r.position < r.buffer_start + r.buffer_length)) {
         if (int64_t result = refill(index, BUFFER_SIZE)) return result;
     }
@@ -378,32 +381,37 @@ int64_t file_write(int32_t index, int64_t position, const void* data, int64_t co
     FileRecord& r = records[size_t(index)];
     if (!r.can_write) return FILE_NO_ACCESS;
     if (count < 0) return FILE_NEGATIVE;
+    uint64_t n = uint64_t(count);
+    int64_t handle = handles[size_t(index)];
+    int32_t error = 0;
+    uint64_t at = position == -1 ? r.position : uint64_t(position);
+    if (r.appending && n) {
+        // The bytes land at the end as it is when they are written.
+        int64_t size = platform_file_size(handle, &error);
+        if (size >= 0) at = uint64_t(size);
+        if (locked_elsewhere(index, at, PLATFORM_FILE_LAST_OFFSET - at + 1)) return FILE_PERMISSION;
+    } else if (position >= -1 && locked_elsewhere(index, at, n)) {
+        // A refused write moves nothing, the position included.
+        return FILE_PERMISSION;
+    }
     if (position != -1) {
         int64_t moved = file_seek(index, position);
         if (moved) return moved;
     }
-    uint64_t n = uint64_t(count);
     if (!n) return 0;
-    flush_others(index);  // their older bytes must not land over these later
-    if (!r.buffer_dirty) r.buffer_length = 0;  // read-ahead no longer holds
-    bool follows = r.buffer_dirty && r.buffer_start + r.buffer_length == r.position;
-    if (!follows || r.buffer_length + n > BUFFER_SIZE) {
-        if (int64_t result = flush_record(index)) return result;
-        if (n >= BUFFER_SIZE / 2) {
-            int64_t result = write_through(index, r.position, data, n);
-            if (result == 0) r.position += n;
-            return result;
-        }
-        if (!ensure_buffer(r)) return FILE_DEVICE_ERROR;
-        r.buffer_dirty = 1;
-        r.buffer_start = r.position;
-        r.buffer_length = 0;
+    int64_t written;
+    if (r.appending) {
+        uint64_t end = 0;
+        written = platform_file_append(handle, data, n, &end, &error);
+        if (written > 0) at = end - uint64_t(written);
+    } else {
+        written = platform_file_write(handle, at, data, n, &error);
     }
-    std::memcpy(r.buffer + r.buffer_length, data, n);
-    r.buffer_length += n;
-    r.position += n;
     drop_others(index);
-    return 0;
+    if (written < 0) return map_system_error(error);
+    patch_read_ahead(r, at, static_cast<const uint8_t*>(data), uint64_t(written));
+    r.position = at + uint64_t(written);
+    return uint64_t(written) < n ? FILE_SHORT_WRITE : 0;
 }
 
 int64_t file_seek(int32_t index, int64_t position) {
@@ -411,7 +419,7 @@ int64_t file_seek(int32_t index, int64_t position) {
     if (position < 0) return FILE_NEGATIVE;
     FileRecord& r = records[size_t(index)];
     if (r.position != uint64_t(position)) {
-        if (!r.buffer_dirty) r.buffer_length = 0;
+        r.buffer_length = 0;
         r.read_exact = 1;
     }
     r.position = uint64_t(position);
@@ -425,14 +433,11 @@ int64_t file_position(int32_t index) {
 
 int64_t file_size(int32_t index) {
     if (!valid(index)) return FILE_NOT_OPEN;
-    flush_others(index);
     FileRecord& r = records[size_t(index)];
     int32_t error = 0;
     int64_t size = platform_file_size(handles[size_t(index)], &error);
     if (size < 0) return FILE_NO_ACCESS;
-    if (r.buffer_dirty) {
-        if (r.buffer_start + r.buffer_length > uint64_t(size)) size = int64_t(r.buffer_start + r.buffer_length);
-    } else if (r.buffer_start + r.buffer_length > uint64_t(size)) {
+    if (r.buffer_start + r.buffer_length > uint64_t(size)) {
         // Another process cut the file: the read-ahead past its end is gone.
         r.buffer_length = r.buffer_start < uint64_t(size) ? uint64_t(size) - r.buffer_start : 0;
         if (r.buffer) r.buffer[r.buffer_length] = 0;
@@ -440,17 +445,28 @@ int64_t file_size(int32_t index) {
     return size;
 }
 
+bool file_range_locked(int32_t index, uint64_t first, uint64_t count) {
+    return valid(index) && locked_elsewhere(index, first, count);
+}
+
 int64_t file_bytes_read() { return bytes_read_last; }
 
 bool file_ahead_is_current(int32_t index) {
     const FileRecord& r = records[size_t(index)];
-    return r.watched && !r.buffer_dirty && r.position >= r.buffer_start &&
-           r.position < r.buffer_start + r.buffer_length && platform_file_unchanged(handles[size_t(index)]);
+    return r.watched && r.position >= r.buffer_start && r.position < r.buffer_start + r.buffer_length &&
+           platform_file_unchanged(handles[size_t(index)]);
 }
 
 void file_recheck(int32_t index) {
-    const FileRecord& r = records[size_t(index)];
-    if (r.buffer_length && !r.buffer_dirty && !file_ahead_is_current(index)) file_size(index);
+    FileRecord& r = records[size_t(index)];
+    if (!r.buffer_length || file_ahead_is_current(index)) return;
+    file_size(index);
+    // A lock taken since the refill ends the read-ahead where it begins.
+    uint64_t end = r.buffer_start + r.buffer_length, lowest = 0;
+    if (r.position < end && locked_elsewhere(index, r.position, end - r.position, &lowest)) {
+        r.buffer_length = lowest - r.buffer_start;
+        r.buffer[r.buffer_length] = 0;
+    }
 }
 
 namespace {
@@ -459,7 +475,6 @@ int64_t lock_range(int32_t index, int64_t first, int64_t last, bool lock) {
     if (!valid(index)) return FILE_NOT_OPEN;
     if (first == -1) first = 0;
     if (first < 0 || last < -1) return FILE_NEGATIVE;
-    if (int64_t result = flush_record(index)) return result;
     // What another process wrote before letting the lock go must be read anew.
     records[size_t(index)].buffer_length = 0;
     uint64_t end = last == -1 ? PLATFORM_FILE_LAST_OFFSET : uint64_t(last);
@@ -502,11 +517,6 @@ void bind_file_number(int32_t n, int32_t index) {
 int32_t file_number_table_size() {
     if (!high_numbers.empty()) return high_numbers.rbegin()->first;
     return int32_t(number_table.size());
-}
-
-void flush_all_files() {
-    for (size_t i = 0; i < records.size(); ++i)
-        if (records[i].is_open) flush_record(int32_t(i));
 }
 
 int32_t open_file_index(int32_t n) {

@@ -34,16 +34,16 @@ struct FileRecord {
     std::vector<BasicString*> bound_strings;
     int64_t column;
 
-    // The layer's buffer: bytes of the file from buffer_start, either as
-    // read (clean) or gathered for writing (dirty).
+    // The layer's read-ahead: bytes of the file from buffer_start.
     uint8_t* buffer;
     uint64_t buffer_start;
     uint64_t buffer_length;
-    uint8_t buffer_dirty;
+    uint8_t appending;       // every write goes to the end of the file (APPEND)
     uint8_t shares_file;     // another open record is on the same file
     uint64_t identity;       // equal for records on one file
     uint8_t read_exact;      // a seek moved the position: the next read takes only what it needs
     uint8_t watched;         // the host watches the file for writers (files opened to read alone)
+    uint32_t unwatched_checks;  // lock checks made while nobody watched
 };
 
 // Result codes.
@@ -51,10 +51,15 @@ constexpr int64_t FILE_SHORT_WRITE = -1, FILE_NOT_OPEN = -2, FILE_NO_ACCESS = -3
                   FILE_NEGATIVE = -4, FILE_NOT_FOUND = -5, FILE_PATH_NOT_FOUND = -6,
                   FILE_PERMISSION = -7, FILE_DEVICE_UNAVAILABLE = -8, FILE_DEVICE_ERROR = -9,
                   FILE_END = -10, FILE_BAD_NAME = -11;
+// file_open only: the process has no descriptor left.
+constexpr int64_t FILE_TOO_MANY_FILES = -12;
 
 FileRecord& file_record(int32_t index);
 int32_t file_record_count();
 
+// access bit 2 (FILE_ACCESS_APPEND): each write goes to the end of the
+// file as it is at that moment, and the position follows it there.
+constexpr uint32_t FILE_ACCESS_APPEND = 4;
 int64_t file_open(const BasicString* name, uint32_t access, uint32_t deny, int32_t kind);
 int64_t file_close(int32_t index);
 int64_t file_read(int32_t index, int64_t position, void* buffer, int64_t count);
@@ -62,10 +67,10 @@ int64_t file_write(int32_t index, int64_t position, const void* data, int64_t co
 int64_t file_seek(int32_t index, int64_t position);
 int64_t file_position(int32_t index);
 int64_t file_size(int32_t index);
+// Whether another opener holds a lock on a byte of the count bytes at first.
+bool file_range_locked(int32_t index, uint64_t first, uint64_t count);
 int64_t file_lock(int32_t index, int64_t first, int64_t last);
 int64_t file_unlock(int32_t index, int64_t first, int64_t last);
-// Gathered writes to the system: 0 or a result code.
-int64_t file_flush(int32_t index);
 // The buffered bytes at the current position, refilling when none are:
 // their count (0 at the end of the file) or a result code. A zero byte
 // follows them. file_advance moves past n of them.

@@ -22,6 +22,7 @@ void raise_open_error(int64_t result) {
     case FILE_PERMISSION: raise_error(70); break;
     case FILE_DEVICE_UNAVAILABLE: raise_error(68); break;
     case FILE_BAD_NAME: raise_error(64); break;
+    case FILE_TOO_MANY_FILES: raise_error(67); break;
     default: raise_error(53); break;
     }
 }
@@ -78,11 +79,11 @@ void open_file(BasicString* name, int32_t mode, int32_t access, int32_t lock, in
     switch (mode) {
     case 3: access_bits = 1; kind = 0; break;
     case 4: access_bits = 2; kind = 2; break;
-    case 5: access_bits = 2; kind = 1; break;
+    case 5: access_bits = 2 | FILE_ACCESS_APPEND; kind = 1; break;
     default: break;
     }
     if (access >= 1 && access <= 3) {
-        access_bits = access == 1 ? 3 : access == 2 ? 1 : 2;
+        access_bits = (access == 1 ? 3 : access == 2 ? 1 : 2) | (access_bits & FILE_ACCESS_APPEND);
         if (kind == 3) kind = 1;
     }
     switch (lock) {
@@ -115,7 +116,8 @@ void open_file(BasicString* name, int32_t mode, int32_t access, int32_t lock, in
         int64_t size = file_size(record);
         if (size > 0) file_seek(record, size);
     }
-    if (mode == FILE_INPUT && file_size(record) > 0) {
+    // A first byte another opener has locked is left for the first read.
+    if (mode == FILE_INPUT && file_size(record) > 0 && !file_range_locked(record, 0, 1)) {
         uint8_t first = 0;
         int64_t result = file_read(record, 0, &first, 1);
         if (result) {

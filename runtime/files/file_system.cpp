@@ -69,7 +69,6 @@ void kill_files(const BasicString* pattern) {
         raise_error(53);
         return;
     }
-    flush_all_files();
     std::string folder = folder_part(host);
     std::vector<PlatformDirectoryEntry> entries;
     int32_t error = 0;
@@ -103,12 +102,13 @@ void rename_file(const BasicString* old_name, const BasicString* new_name) {
         raise_error(64);
         return;
     }
-    flush_all_files();
     switch (platform_rename(from.c_str(), to.c_str())) {
     case PlatformPathError::none: break;
     case PlatformPathError::no_entry: raise_error(53); break;
     case PlatformPathError::invalid: raise_error(64); break;
-    case PlatformPathError::access: raise_error(75); break;
+    // A new name that exists is never replaced: refused as access is.
+    case PlatformPathError::access:
+    case PlatformPathError::exists: raise_error(75); break;
     default: raise_error(5); break;
     }
 }

@@ -2,17 +2,14 @@
 // FIELD, GET and PUT; PRINT #, INPUT #, LINE INPUT #, EOF, LOF, LOC and
 // SEEK; and the file-system statements.
 //
-// When output reaches the file: writes gather in a buffer per open file
-// and go to the system when the buffer fills, when the file is closed
-// (CLOSE, END, the exit sequence), before any other operation on the file
-// that needs the system (GET, LOCK, UNLOCK, a read, a seek away from the
-// gathered bytes), before a file-system statement or an OPEN, before the
-// error dialog, before a critical or internal error ends the process, and
-// when the process is asked to end from outside (Ctrl+C, a hang-up, a
-// kill): the exit sequence runs then as after END. Only a kill that
-// cannot be caught, or a program stuck for seconds where it never looks
-// at the stop request, ends the process without it.
-// flush_all_files() does it on request (before SHELL, for instance).
+// When output reaches the file: at once. Each PRINT #, WRITE # and PUT
+// hands its bytes to the system in the statement that writes them (one
+// write per PRINT # item, with its padding and line end), so another
+// program sees them when the statement ends, a kill loses none of them,
+// and a refused write (a full disk, a file grown past its limit, a device
+// error, another program's lock) fails that statement with its error. A
+// file opened FOR APPEND writes each statement at the file's end as it is
+// then, so programs appending to one file interleave whole statements.
 //
 // When a read sees what another process wrote: reads go ahead of the
 // program by up to 64 KB, and that read-ahead is trusted only where it
@@ -24,6 +21,11 @@
 // when the file has shrunk; INPUT #, LINE INPUT # and EOF of an INPUT file
 // skip that question only while the host vouches that nobody has opened
 // the file for writing since the read-ahead was read.
+//
+// What LOCK protects: a locked range is closed to every other opener, in
+// this program (through another file number) and in other programs of
+// this runtime: their GET, PUT, PRINT #, WRITE #, INPUT # and LINE INPUT #
+// touching it fail with error 70 "Permission denied" and change nothing.
 #pragma once
 #include <cstdint>
 
@@ -42,8 +44,6 @@ int32_t free_file_number();
 // LOCK / UNLOCK #n [, [start] [TO end]]; flags bit 0 start, bit 1 end given.
 void lock_file_range(int32_t n, int64_t start, int64_t end, uint32_t flags);
 void unlock_file_range(int32_t n, int64_t start, int64_t end, uint32_t flags);
-// Sends every gathered write to the system.
-void flush_all_files();
 
 // FIELD #n, w1 AS s1, ...: field_start, then field_item per part.
 int64_t field_start(int32_t n);

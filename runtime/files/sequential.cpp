@@ -16,12 +16,14 @@ bool pending() { return pending_error.load(std::memory_order_relaxed) != 0; }
 
 constexpr int32_t END_OF_DATA = -1, READ_FAILED = -2;
 
-// One byte at the position; Ctrl+Z ends the file and stays unread.
-int32_t read_byte(int32_t index) {
+// One byte at the position; Ctrl+Z ends the file and stays unread. A
+// quiet read (the look past a line end) raises nothing when the byte
+// cannot be read: the next statement meets that.
+int32_t read_byte(int32_t index, bool quiet = false) {
     FileRecord& r = file_record(index);
     const uint8_t* p;
     int64_t n;
-    if (!r.buffer_dirty && r.position >= r.buffer_start && r.position < r.buffer_start + r.buffer_length) {
+    if (r.position >= r.buffer_start && r.position < r.buffer_start + r.buffer_length) {
         p = r.buffer + (r.position - r.buffer_start);
         n = 1;
     } else {
@@ -29,7 +31,7 @@ int32_t read_byte(int32_t index) {
     }
     FileRecord& f = file_record(index);
     if (n < 0) {
-        raise_transfer_error(n);
+        if (!quiet) raise_transfer_error(n);
         return READ_FAILED;
     }
     if (n == 0 || *p == 26) {
@@ -44,10 +46,10 @@ int32_t read_byte(int32_t index) {
 void put_back(int32_t index) { --file_record(index).position; }
 
 void finish_line_end(int32_t index, int32_t b) {
-    int32_t c = read_byte(index);
+    int32_t c = read_byte(index, true);
     if (c < 0) return;
     if ((b == 13 && c == 10) || (b == 10 && c == 13)) {
-        if (read_byte(index) < 0) return;
+        if (read_byte(index, true) < 0) return;
     }
     put_back(index);
 }
@@ -130,10 +132,14 @@ bool scan_for_input(int32_t n, ScannedNumber& number) {
     }
     int32_t index = input_file(n);
     if (index < 0) return false;
+    const uint64_t start = file_record(index).position;
     switch (scan_number(index, number)) {
     case 1: raise_error(6); return false;
     case 2: raise_error(62); return false;
-    case 3: return false;
+    case 3:
+        // Unreadable bytes (another program's lock) leave the file as it was.
+        file_record(index).position = start;
+        return false;
     default: return true;
     }
 }
@@ -157,10 +163,13 @@ void assign_bytes(BasicString* variable, const std::string& text) {
     string_assign(variable, string_literal(text.data(), int32_t(text.size())));
 }
 
-std::string scratch;
+// Never destroyed: in use until the process ends.
+std::string& scratch = *new std::string;
+std::string& output = *new std::string;
 
 }  // namespace
 
+// The text, its padding and its line end go to the file in one write.
 void print_to_file(int32_t n, const BasicString* text, int32_t space, int32_t zone, int32_t line) {
     if (pending() || n < 0) return;
     int32_t index = open_file_index(n);
@@ -174,43 +183,40 @@ void print_to_file(int32_t n, const BasicString* text, int32_t space, int32_t zo
         raise_error(75);
         return;
     }
-    int64_t result = file_write(index, -1, text->chars, text->length);
-    if (result) {
-        raise_transfer_error(result);
-        return;
-    }
-    FileRecord& f = file_record(index);
+    int64_t column = r.column;
     for (int32_t i = 0; i < text->length; ++i) {
         uint8_t c = text->chars[i];
-        if (c == 13) f.column = 1;
-        else if (c != 10) ++f.column;
+        if (c == 13) column = 1;
+        else if (c != 10) ++column;
     }
     int64_t pad = 0;
     if (space) ++pad;
     if (zone) {
         ++pad;
-        int64_t r14 = (f.column + pad - 1) % 14;
+        int64_t r14 = (column + pad - 1) % 14;
         if (r14 < 0) r14 += 14;
         if (r14) pad += 14 - r14;
     }
-    if (pad) {
-        static const char spaces[16] = "               ";
-        f.column += pad;
-        if ((result = file_write(index, -1, spaces, pad))) {
-            raise_transfer_error(result);
-            return;
-        }
-    }
+    column += pad;
+    output.assign(reinterpret_cast<const char*>(text->chars), size_t(text->length));
+    output.append(size_t(pad), ' ');
     if (line) {
-        file_record(index).column = 1;
-        if ((result = file_write(index, -1, "\r\n", 2))) raise_transfer_error(result);
+        output += "\r\n";
+        column = 1;
     }
+    int64_t result = file_write(index, -1, output.data(), int64_t(output.size()));
+    if (result) {
+        raise_transfer_error(result);
+        return;
+    }
+    file_record(index).column = column;
 }
 
 void input_string(int32_t n, BasicString* variable) {
     if (pending() || n < 0) return;
     int32_t index = input_file(n);
     if (index < 0) return;
+    const uint64_t start = file_record(index).position;
     int32_t b;
     do b = read_byte(index);
     while (b == ' ' || b == '\t');
@@ -219,7 +225,10 @@ void input_string(int32_t n, BasicString* variable) {
         raise_error(62);
         return;
     }
-    if (b == READ_FAILED) return;
+    if (b == READ_FAILED) {
+        file_record(index).position = start;
+        return;
+    }
     scratch.clear();
     if (b == '"') {
         while ((b = read_byte(index)) >= 0 && b != '"') scratch += char(b);
@@ -234,7 +243,10 @@ void input_string(int32_t n, BasicString* variable) {
         }
         while (!scratch.empty() && (scratch.back() == ' ' || scratch.back() == '\t')) scratch.pop_back();
     }
-    if (b == READ_FAILED) return;
+    if (b == READ_FAILED) {
+        file_record(index).position = start;
+        return;
+    }
     if (b == 13 || b == 10) finish_line_end(index, b);
     assign_bytes(variable, scratch);
 }
@@ -247,6 +259,7 @@ void line_input(int32_t n, BasicString* variable) {
     }
     int32_t index = input_file(n);
     if (index < 0) return;
+    const uint64_t start = file_record(index).position;
     scratch.clear();
     int32_t end = END_OF_DATA;
     for (bool first = true;; first = false) {
@@ -255,6 +268,7 @@ void line_input(int32_t n, BasicString* variable) {
         FileRecord& r = file_record(index);
         if (count < 0) {
             raise_transfer_error(count);
+            r.position = start;
             return;
         }
         if (count == 0 || p[0] == 26) {

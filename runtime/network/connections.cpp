@@ -42,7 +42,7 @@ NetConnection* new_connection(uint8_t role, int32_t socket, int32_t port) {
 
 void free_connection(NetConnection* c) {
     if (c->protocol == PROTOCOL_TCPIP && c->socket) {
-        platform_socket_close(*c->socket);
+        if (*c->socket != NO_SOCKET) platform_socket_close(*c->socket);
         std::free(c->socket);
         c->socket = nullptr;
     }

@@ -1,5 +1,6 @@
 // Bytes on a stream: the receive buffer, sending, and the network branches
 // of GET, PUT, LOF and EOF.
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,7 +13,7 @@
 #include "runtime/network/network_files.h"
 #include "runtime/values/basic_string.h"
 
-int32_t send_stall_ms = 5000;
+int32_t send_stall_ms = 500;
 
 namespace {
 
@@ -44,6 +45,20 @@ bool grow(StreamBuffer* b) {
     return true;
 }
 
+// A peer that has closed or reset the connection is gone for good: its
+// socket goes back to the system at once, and the stream stays, with the
+// bytes already received, until CLOSE; receives then find nothing and
+// sends fail at once, without a system call.
+void release_socket(StreamBuffer* b) {
+    NetConnection* c = b->connection;
+    if (!c || !c->socket || *c->socket == NO_SOCKET) return;
+    platform_socket_close(*c->socket);
+    *c->socket = NO_SOCKET;
+}
+
+// A variable GET may fill in its own storage.
+bool receivable(const BasicString* s) { return !s->is_fixed_length && !s->is_read_only && !s->field_binding; }
+
 // Takes the first count bytes off the front.
 void take(StreamBuffer* b, int32_t count) {
     b->length -= count;
@@ -53,6 +68,7 @@ void take(StreamBuffer* b, int32_t count) {
 }  // namespace
 
 void receive_pending(StreamBuffer* b) {
+    if (socket_of(b) == NO_SOCKET) return;  // the peer has gone: nothing more will come
     if (b->capacity == 0) {
         b->data = static_cast<uint8_t*>(std::malloc(FIRST_CAPACITY));
         if (!b->data) return raise_error(257);
@@ -63,14 +79,17 @@ void receive_pending(StreamBuffer* b) {
         if (b->length == b->capacity && !grow(b)) return;
         int32_t room = b->capacity - b->length;
         int64_t got = platform_socket_receive(socket_of(b), b->data + b->length, room);
-        if (got <= 0) return;  // nothing waiting, a failure, or the peer closed
+        if (got == SOCKET_WOULD_BLOCK) return;
+        if (got <= 0) return release_socket(b);
         b->length += int32_t(got);
         if (got != room) return;
     }
 }
 
 // Every byte goes out unless the peer is gone or stops taking bytes for
-// send_stall_ms. What is left then is dropped without a report, as for a
+// send_stall_ms: half a second, about what a full send buffer takes to
+// drain to a peer that reads, so that one client that never reads cannot
+// hold a host up for long. What is left then is dropped without a report, as for a
 // failed send, and the sending side is shut: the peer reads what it got
 // followed by the end of the stream, never a stream with a gap in it, and
 // every later PUT fails at once instead of waiting out the stall again.
@@ -121,10 +140,26 @@ void network_get_string(int32_t number, BasicString* s) {
     if (pending_error.load()) return;
     StreamBuffer* b = stream_or_raise(number);
     if (!b) return;
+    b->incomplete = 0;
+    // Nothing kept from before: the waiting bytes go straight into the
+    // variable's storage when it has room, else into a new string that
+    // the variable takes over, without a copy in between.
+    int64_t waiting = b->length == 0 && receivable(s) ? platform_socket_waiting(socket_of(b)) : 0;
+    if (waiting > 0) {
+        if (waiting > INT32_MAX) waiting = INT32_MAX;
+        BasicString* into = s->length >= waiting ? s : string_new(int32_t(waiting), 1);
+        int64_t got = platform_socket_receive(socket_of(b), into->chars, waiting);
+        if (got <= 0) {
+            if (got != SOCKET_WOULD_BLOCK) release_socket(b);
+            got = 0;
+        }
+        string_set_length(into, int32_t(got));
+        if (into != s) string_assign(s, into);
+        return;
+    }
     receive_pending(b);
     BasicString* bytes = b->length ? string_from_bytes(b->data, b->length) : empty_string;
     b->length = 0;
-    b->incomplete = 0;
     string_assign(s, bytes);
 }
 

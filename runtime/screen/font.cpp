@@ -16,10 +16,11 @@
 uint8_t GLYPHS_8X8[256 * 64];
 uint8_t GLYPHS_8X16[256 * 128];
 
-std::vector<int32_t> font_handle(49);
-std::vector<int32_t> font_height(49);
-std::vector<int32_t> font_width(49);
-std::vector<int32_t> font_flags(49);
+// Never destroyed: the frame builder reads them while the process ends.
+std::vector<int32_t>& font_handle = *new std::vector<int32_t>(49);
+std::vector<int32_t>& font_height = *new std::vector<int32_t>(49);
+std::vector<int32_t>& font_width = *new std::vector<int32_t>(49);
+std::vector<int32_t>& font_flags = *new std::vector<int32_t>(49);
 int32_t highest_font = 48;
 
 uint16_t CODEPAGE_TO_UNICODE[256] = {

@@ -20,10 +20,10 @@ constexpr int32_t FONT_MONOSPACE = 16;
 constexpr int32_t FONT_UNICODE = 32;
 
 // Indexed by font number 0 to highest_font.
-extern std::vector<int32_t> font_handle;
-extern std::vector<int32_t> font_height;
-extern std::vector<int32_t> font_width;
-extern std::vector<int32_t> font_flags;
+extern std::vector<int32_t>& font_handle;
+extern std::vector<int32_t>& font_height;
+extern std::vector<int32_t>& font_width;
+extern std::vector<int32_t>& font_flags;
 extern int32_t highest_font;
 
 extern uint16_t CODEPAGE_TO_UNICODE[256];

@@ -16,7 +16,7 @@ extern bool drawing_soft_keys;
 namespace {
 
 int32_t soft_keys_shown = 0;
-std::string soft_key_texts[32];  // keys 1 to 10, 30 and 31
+std::string* const soft_key_texts = new std::string[32];  // keys 1 to 10, 30 and 31; never destroyed
 
 const std::string& key_text(int32_t k) { return soft_key_texts[k <= 10 ? k : k + 19]; }
 

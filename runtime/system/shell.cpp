@@ -117,7 +117,6 @@ int64_t finish(PlatformChild child, bool wait) {
 
 // The three attempts for a non-empty command.
 int64_t launch(std::string_view command, bool hidden, bool wait) {
-    flush_all_files();  // the command sees what the program wrote
     if (probe_command_interpreter() == 0) {
         PlatformChild child = start_interpreter(std::string(command), false);
         if (child) finish(child, wait);
@@ -141,7 +140,6 @@ int64_t launch(std::string_view command, bool hidden, bool wait) {
 }
 
 int64_t interactive_interpreter() {
-    flush_all_files();
     PlatformChild child = program_has_console || platform_has_terminal()
                               ? start_arguments(INTERPRETER, {"sh"}, false)
                               : start_terminal_window();

@@ -79,6 +79,10 @@ BasicString* basic_command();
 // A new temporary holding a copy of the bytes.
 BasicString* string_from_bytes(const void* bytes, int32_t length);
 
+// Shortens a string in place to its first length bytes (no longer than it
+// is), for code that filled a string's own storage and used less of it.
+void string_set_length(BasicString* s, int32_t length);
+
 // Puts the store back to its load-time state. Tests may shrink the main
 // pool and the lists to reach compaction and growth quickly.
 constexpr size_t STRING_MAIN_POOL_START = 1048576;

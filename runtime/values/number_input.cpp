@@ -157,8 +157,11 @@ bool number_for_type(const ScannedNumber& n, uint32_t type_word, long double* va
     long double v;
     if (!number_to_floating(n, &v)) return false;
     if (type_word & TYPE_FLOATING) {
-        // Out of SINGLE's range on either side.
-        if (size < 64 && (v > 3.402823466E+38L || v < -3.402823466E+38L)) return false;
+        // Out of SINGLE's range on either side. The limit goes through the
+        // same conversion as the number read, so that the limit itself,
+        // written out, is in range.
+        const long double single_limit = 3.402823466E+38;
+        if (size < 64 && (v > single_limit || v < -single_limit)) return false;
         *value = v;
         return true;
     }

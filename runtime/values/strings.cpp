@@ -357,6 +357,12 @@ BasicString* string_from_bytes(const void* bytes, int32_t length) {
     return s;
 }
 
+void string_set_length(BasicString* s, int32_t length) {
+    if (length < 0 || length > s->length || s->is_fixed_length || s->is_read_only) return;
+    s->length = length;
+    write_dos_descriptor(s);
+}
+
 BasicString* basic_command() {
     if (!command_line_string) return string_new(0, 1);
     return string_from_bytes(command_line_string->chars, command_line_string->length);

@@ -38,7 +38,10 @@ struct PreviousPage {
     int32_t blink = -1;
     int32_t cursor_column = -1, cursor_row = -1;
     int32_t cursor_shape = -1;  // visible, start and stop together
-} previous;
+};
+// Never destroyed, as every object the runtime's threads share: the
+// process ends around them.
+PreviousPage& previous = *new PreviousPage;
 
 bool among_four_newest(int32_t slot, int32_t newest) {
     for (int i = 0; i < 4; ++i) {

@@ -494,7 +494,7 @@ void edit_line(Editor& e, const int32_t* types, int32_t count, bool whole_line) 
 const ConsoleInputSource STANDARD_INPUT{platform_read_standard_input,
                                         platform_standard_input_is_terminal};
 std::atomic<const ConsoleInputSource*> console_source{nullptr};
-std::vector<uint8_t> console_ahead;  // read but not yet taken
+std::vector<uint8_t>& console_ahead = *new std::vector<uint8_t>;  // read but not yet taken
 bool console_ended = false;
 Utf8Decoder console_decoder;
 

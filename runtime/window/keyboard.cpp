@@ -42,7 +42,7 @@ struct KeyDefinition {
 constexpr int SWALLOW_CAPACITY = 256;
 
 std::recursive_mutex key_lock;
-std::vector<int32_t> keys_down;
+std::vector<int32_t>& keys_down = *new std::vector<int32_t>;
 std::array<KeyHit, KEY_HIT_QUEUE_SIZE> key_hits;
 std::atomic<int32_t> hit_write{0}, hit_read{0};
 std::atomic<int32_t> last_hit{0};
@@ -282,6 +282,13 @@ void key_up(int32_t key_code) {
 }
 
 uint64_t key_event_count() { return key_events.load(); }
+
+int32_t bios_keys_free() {
+    int32_t head = bios_word(BIOS_KEY_HEAD).load() & 0xFF, tail = bios_word(BIOS_KEY_TAIL).load() & 0xFF;
+    int32_t entries = BIOS_KEY_RING_LAST - BIOS_KEY_RING_FIRST + 2;  // bytes of the ring
+    int32_t used = ((tail - head) % entries + entries) % entries;
+    return 15 - used / 2;
+}
 
 void wait_for_key_event(uint64_t seen, uint32_t max_ms) {
     key_waiters.fetch_add(1);

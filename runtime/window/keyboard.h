@@ -56,6 +56,9 @@ int32_t last_key_hit();
 
 void update_keyboard_status();
 
+// Keys the BIOS keyboard buffer can still take (of 15).
+int32_t bios_keys_free();
+
 // Key sources of the window. Character keys arrive as the window types
 // them; special keys by the windowing library's key numbers.
 void window_character_key(uint8_t character, bool down, bool ctrl_held, bool shift_held);

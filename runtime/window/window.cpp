@@ -17,14 +17,17 @@
 #include "platform/environment.h"
 #include "platform/sleep.h"
 #include "platform/window_events.h"
+#include "runtime/core/clock.h"
 #include "runtime/core/program.h"
 #include "runtime/core/startup_hooks.h"
 #include "runtime/core/state.h"
 #include "runtime/values/basic_string.h"
 #include "runtime/window/frame.h"
+#include "runtime/window/icon.h"
 #include "runtime/window/keyboard.h"
+#include "runtime/window/paste.h"
 
-std::string window_title = "Untitled";
+std::string& window_title = *new std::string("Untitled");
 std::atomic<int32_t> mouse_x{0}, mouse_y{0};
 
 namespace {
@@ -59,6 +62,10 @@ std::atomic<int32_t> full_screen{0};
 std::atomic<int32_t> full_screen_smooth{0};
 int target_width = 0, target_height = 0;
 int saved_window = 0;
+// Full screen without game mode: the window itself covers the desktop
+// (a window manager is asked to make it full screen; without one it is
+// moved and sized to the screen), and the target is its size.
+bool full_screen_window = false;
 
 std::atomic<int32_t> reshape_event{0};
 std::atomic<int32_t> reshape_width{0}, reshape_height{0};
@@ -80,13 +87,14 @@ std::atomic<bool> display_lost{false};
 
 void on_display_failure(bool stuck) {
     display_lost = true;
+    std::fprintf(stderr, "%s: the window or its display is gone; the program ends\n", program_name().c_str());
     end_after_display_failure(stuck);
 }
 
 // freeglut ends the process with exit() after its error function returns,
 // while the other threads run: this one never returns.
 [[noreturn]] void on_window_library_error(const char* format, va_list arguments) {
-    std::fputs("window: ", stderr);
+    std::fprintf(stderr, "%s: ", program_name().c_str());
     std::vfprintf(stderr, format, arguments);
     std::fputc('\n', stderr);
     platform_window_library_failed();
@@ -116,10 +124,25 @@ void register_callbacks();
 std::atomic<int32_t> window_scale{1};
 std::atomic<bool> window_resizable{false};
 
-// Sizes the window to w × h; a fixed frame follows the size.
-void size_window(int w, int h) {
+// When the window last asked for a size: until the reshape that answers
+// comes, nothing is fitted or drawn (a fit against the old size would ask
+// again, wrongly). A window manager that never answers is given up on
+// after a while.
+int64_t resize_asked_ms = 0;
+constexpr int64_t RESHAPE_WAIT_MS = 500;
+
+bool waiting_for_reshape() { return resize_pending && clock_ms() - resize_asked_ms < RESHAPE_WAIT_MS; }
+
+// Asks for the window size w × h; a fixed frame follows the size. True
+// when the size differs from the present one.
+bool ask_window_size(int w, int h) {
+    if (w == window_width && h == window_height) return false;
     if (!window_resizable.load()) platform_window_fix_size(w, h, true);
     glutReshapeWindow(w, h);
+    resize_pending = true;
+    resize_asked_ms = clock_ms();
+    glutPostRedisplay();
+    return true;
 }
 
 // No frame has been fitted yet: the first one sets the size whatever the
@@ -139,12 +162,8 @@ bool fit_window(const FrameSlot& frame) {
     double window_aspect = double(window_width) / double(window_height ? window_height : 1);
     if (frame_size_changed || resize_mode.load() == 0 || window_aspect == given_aspect ||
         window_aspect == frame_aspect) {
-        if ((window_width != fit_width || window_height != fit_height) &&
-            (auto_fit.load() || frame_size_changed)) {
-            size_window(fit_width, fit_height);
+        if ((auto_fit.load() || frame_size_changed) && ask_window_size(fit_width, fit_height)) {
             given_aspect = frame_aspect;
-            glutPostRedisplay();
-            resize_pending = true;
             return true;
         }
         return false;
@@ -157,10 +176,8 @@ bool fit_window(const FrameSlot& frame) {
         w = int(std::lround(frame_aspect * h));
     else
         h = int(std::lround(w / frame_aspect));
-    glutReshapeWindow(w, h);
     given_aspect = double(w) / double(h ? h : 1);
-    resize_pending = true;
-    glutPostRedisplay();
+    ask_window_size(w, h);
     return false;
 }
 
@@ -180,25 +197,53 @@ bool try_game_mode(int w, int h, int32_t request) {
     return true;
 }
 
+// Where game mode is not possible (a display that cannot change its
+// mode), the window covers the desktop instead.
+void enter_full_screen_window(int32_t request) {
+    platform_window_fix_size(0, 0, false);
+    glutFullScreen();
+    full_screen_window = true;
+    full_screen = request;
+    full_screen_request = -1;
+    forced_redraw = RESHAPE_REDRAWS;
+    glutPostRedisplay();
+}
+
+void leave_full_screen() {
+    if (full_screen_window) {
+        glutLeaveFullScreen();
+        full_screen_window = false;
+        int scale = window_scale.load();
+        platform_window_fix_size(frame_width * scale, frame_height * scale, !window_resizable.load());
+    } else if (full_screen.load()) {
+        glutLeaveGameMode();
+        if (saved_window) glutSetWindow(saved_window);
+        register_callbacks();
+    }
+    full_screen = 0;
+    full_screen_request = -1;
+    forced_redraw = RESHAPE_REDRAWS;
+    glutPostRedisplay();
+}
+
 // Step 6. True when the callback is to return.
 bool switch_full_screen() {
     int32_t request = full_screen_request.load();
-    if (resize_pending || request < 0) return false;
+    if (waiting_for_reshape() || request < 0) return false;
     if (request == 0) {
-        if (full_screen.load()) glutLeaveGameMode();
-        if (saved_window) glutSetWindow(saved_window);
-        register_callbacks();
-        full_screen = 0;
+        leave_full_screen();
+        return true;
+    }
+    if (full_screen.load()) {  // from one full-screen kind to the other
+        full_screen = request;
         full_screen_request = -1;
         forced_redraw = RESHAPE_REDRAWS;
-        glutPostRedisplay();
-        return true;
+        return false;
     }
     if (try_game_mode(frame_width, frame_height, request)) return true;
     if (try_game_mode(glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT), request)) return true;
-    full_screen = 0;
-    full_screen_request = -1;
-    return false;
+    enter_full_screen_window(request);
+    return true;
 }
 
 void reset_gl_state() {
@@ -226,8 +271,8 @@ Placement place(const FrameSlot& frame) {
     bool windowed = full_screen.load() == 0;
     int32_t mode = resize_mode.load();
     Placement p{};
-    p.target_width = windowed ? window_width : target_width;
-    p.target_height = windowed ? window_height : target_height;
+    p.target_width = windowed || full_screen_window ? window_width : target_width;
+    p.target_height = windowed || full_screen_window ? window_height : target_height;
     p.w = frame.width;
     p.h = frame.height;
     p.pixel_copy = windowed && mode == 0 && window_scale.load() == 1;
@@ -357,7 +402,8 @@ void on_display() {
     bool redraw = forced_redraw > 0;
     if (frame.shown.load() && full_screen_request.load() < 0 && !redraw) return;
     if (forced_redraw) --forced_redraw;
-    if (full_screen.load() == 0 && full_screen_request.load() < 0 && fit_window(frame)) return;
+    if (full_screen.load() == 0 && full_screen_request.load() < 0 && (waiting_for_reshape() || fit_window(frame)))
+        return;
     if (switch_full_screen()) return;
     frame.shown = 1;
     draw_frame(frame, redraw);
@@ -431,8 +477,25 @@ void on_key_up(unsigned char key, int, int) {
     int m = glutGetModifiers();
     window_character_key(key, false, m & GLUT_ACTIVE_CTRL, m & GLUT_ACTIVE_SHIFT);
 }
-void on_special(int key, int, int) { window_special_key(key, true); }
-void on_special_up(int key, int, int) { window_special_key(key, false); }
+// Shift+Insert pastes the clipboard; neither its press nor its release
+// reaches the program.
+bool insert_pasted = false;
+
+void on_special(int key, int, int) {
+    if (key == GLUT_KEY_INSERT && (glutGetModifiers() & GLUT_ACTIVE_SHIFT)) {
+        insert_pasted = true;
+        paste_clipboard();
+        return;
+    }
+    window_special_key(key, true);
+}
+void on_special_up(int key, int, int) {
+    if (key == GLUT_KEY_INSERT && insert_pasted) {
+        insert_pasted = false;
+        return;
+    }
+    window_special_key(key, false);
+}
 
 // Should the window manager destroy the window anyway, the program still
 // ends through the exit sequence.
@@ -537,6 +600,8 @@ namespace {
 
 // The loop waits for the display, a wake, or this long: a safety net only.
 constexpr uint32_t IDLE_WAKE_MS = 250;
+// While a paste is typed: how often the loop looks for room for its keys.
+constexpr uint32_t PASTE_STEP_MS = 10;
 
 // Whether the display callback has anything to do.
 bool redraw_due() {
@@ -565,8 +630,12 @@ int window_run(int argc, char** argv) {
         std::lock_guard<std::mutex> guard(title_lock);
         glutCreateWindow(window_title.c_str());
         window_exists = true;
+        resize_asked_ms = clock_ms();
     }
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_CONTINUE_EXECUTION);
+    static uint32_t icon[ICON_SIZE * ICON_SIZE];
+    icon_pixels(icon);
+    platform_window_set_identity(program_name().c_str(), icon, ICON_SIZE, ICON_SIZE);
     register_callbacks();
     platform_window_fix_size(INITIAL_WIDTH, INITIAL_HEIGHT, !resizable);
 
@@ -580,10 +649,12 @@ int window_run(int argc, char** argv) {
         apply_title();
         if (redraw_due()) glutPostRedisplay();
         glutMainLoopEvent();
+        // A paste goes on as the program takes its keys.
+        bool typing = type_pasted_keys();
         // Redraws still owed go on at once, unless the window waits for the
         // size it asked for (its answer is an event).
-        bool owed = !resize_pending && (forced_redraw > 0 || full_screen_request.load() >= 0);
-        platform_window_wait(owed ? 0 : IDLE_WAKE_MS);
+        bool owed = !waiting_for_reshape() && (forced_redraw > 0 || full_screen_request.load() >= 0);
+        platform_window_wait(owed ? 0 : typing ? PASTE_STEP_MS : IDLE_WAKE_MS);
     }
     for (;;) platform_sleep_ms(1000);  // the exit sequence ends the process
 }

@@ -7,7 +7,7 @@
 struct BasicString;
 
 // The title the window gets (or has); "Untitled" until the program sets one.
-extern std::string window_title;
+extern std::string& window_title;
 
 // Reports the window manager's close request to the runtime.
 void window_close_requested();

@@ -45,3 +45,20 @@ foreach(name ${CONSOLE_CORPUS})
   target_link_libraries(console_corpus_${name} PRIVATE ferix_runtime)
   add_dependencies(test_compiler console_corpus_${name})
 endforeach()
+
+# Some of them again with the main module cut into parts of two statements
+# (ferixc --part-statements 2): every jump, GOSUB, RETURN and RESUME then
+# goes from one part to another. test_console_corpus.sh runs them too.
+set(PARTS_CORPUS control errors resume procedures conditions clear jumps)
+foreach(name ${PARTS_CORPUS})
+  set(program ${PROJECT_SOURCE_DIR}/tests/compiler/corpus/${name}.bas)
+  set(output ${PROJECT_BINARY_DIR}/generated/corpus_parts_${name}.cpp)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ferixc --name CORPUS_PARTS_${name} --part-statements 2 ${program} -o ${output}
+    DEPENDS ferixc ${program}
+    COMMENT "Translating ${program} in small parts")
+  add_executable(console_corpus_${name}_in_parts ${PROJECT_SOURCE_DIR}/tests/compiler/console/console_main.cpp ${output})
+  target_compile_definitions(console_corpus_${name}_in_parts PRIVATE CONSOLE_PROGRAM=CORPUS_PARTS_${name})
+  target_link_libraries(console_corpus_${name}_in_parts PRIVATE ferix_runtime)
+  add_dependencies(test_compiler console_corpus_${name}_in_parts)
+endforeach()

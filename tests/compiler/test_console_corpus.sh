@@ -9,6 +9,7 @@ status=0 count=0
 for program in "$BUILD"/console_corpus_*; do
     [ -x "$program" ] || continue
     name=${program##*/console_corpus_}
+    name=${name%_in_parts}  # translated in small parts: the same expectations
     count=$((count + 1))
     actual=$(DISPLAY= timeout 60 "$program" </dev/null 2>&1)
     code=$?

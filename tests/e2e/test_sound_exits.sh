@@ -2,8 +2,8 @@
 # How a program that makes sound ends (build/sound_program, a console
 # program, under whichever sanitizer the build has): END lets background
 # music play out, then closes the device; Ctrl+C, a hang-up or a kill
-# ends it at once while a note sounds; with no device END still comes
-# after the music's time.
+# ends it at once while a note sounds; with no device the program says so
+# in one line and ends as before.
 set -u
 BUILD=$(cd "$1" && pwd)
 program="$BUILD/sound_program"
@@ -44,4 +44,9 @@ done
 SDL_AUDIODRIVER=dummy timeout 30 "$program" tune </dev/null >"$WORK/out" 2>"$WORK/err"
 [ $? -eq 0 ] || fail "no device: exit code $?"
 [ "$(grep -c "No audio device" "$WORK/err")" -eq 1 ] || fail "no device: said '$(cat "$WORK/err")'"
+# A sound card that is not there: ALSA's own complaints stay quiet, the
+# one line is the program's.
+SDL_AUDIODRIVER=alsa AUDIODEV=hw:99 timeout 30 "$program" tune </dev/null >"$WORK/out" 2>"$WORK/err"
+[ $? -eq 0 ] || fail "no card: exit code $?"
+[ "$(wc -l <"$WORK/err")" -eq 1 ] && grep -q "^No audio device" "$WORK/err" || fail "no card: said '$(cat "$WORK/err")'"
 echo "sound exits: passed"

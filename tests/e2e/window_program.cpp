@@ -3,7 +3,8 @@
 //   keys          text screen; every key INKEY$ returns is shown and
 //                 written to standard output as "key N"
 //   frame FILE    SCREEN 12 picture, presented once; the frame the window
-//                 shows is written to FILE (PPM), then "dumped" on stdout
+//                 shows is written to FILE (PPM), then "dumped" on stdout;
+//                 then every move of the mouse as "mouse X Y" (page pixels)
 //   bands FILE [text]
 //                 a SCREEN 12 picture (or, with "text", a text screen)
 //                 shown; after a key, 60 random changes of a few rows,
@@ -11,6 +12,8 @@
 //                 draws; then the frame shown last is written to FILE
 //                 (PPM) and "dumped" goes to stdout
 //   input         INPUT of a number, repeated
+//   line          LINE INPUT, repeated; each line is written as "line"
+//                 and its bytes in decimal
 //   inkey         polls INKEY$ and does nothing else
 //   sleep         SLEEP without a time, repeated
 //   end           END, which waits for a key
@@ -28,6 +31,7 @@
 #include "runtime/screen/image.h"
 #include "runtime/screen/palette.h"
 #include "runtime/window/input.h"
+#include "runtime/window/window.h"
 #include "tests/e2e/program_kit.h"
 
 namespace {
@@ -58,7 +62,15 @@ void present_frame(const std::string& path) {
     bool ok = write_frame(path.c_str(), shown_frame(40));
     std::printf(ok ? "dumped\n" : "dump failed\n");
     std::fflush(stdout);
-    wait_for_ever(50);
+    for (int32_t x = -1, y = -1;;) {
+        if (mouse_x.load() != x || mouse_y.load() != y) {
+            x = mouse_x.load(), y = mouse_y.load();
+            std::printf("mouse %d %d\n", x, y);
+            std::fflush(stdout);
+        }
+        platform_sleep_ms(10);
+        statement_end(50);
+    }
 }
 
 uint32_t next_random(uint32_t* state) {
@@ -101,6 +113,20 @@ void present_bands(const std::string& argument) {
     wait_for_ever(150);
 }
 
+void repeat_line_input() {
+    for (uint32_t line = 160;; ++line) {
+        print("TEXT", 0);
+        print("? ", 0);
+        BasicString* text = string_new(0, 0);
+        line_input(text, 1);
+        std::printf("line");
+        for (int32_t i = 0; i < text->length; ++i) std::printf(" %d", text->chars[i]);
+        std::printf("\n");
+        std::fflush(stdout);
+        statement_end(line);
+    }
+}
+
 void repeat_input() {
     for (uint32_t line = 60;; ++line) {
         print("NUMBER", 0);
@@ -119,6 +145,7 @@ void main_module(void*) {
     auto [mode, argument] = command_words();
     if (mode == "frame") present_frame(argument);
     if (mode == "input") repeat_input();
+    if (mode == "line") repeat_line_input();
     if (mode == "bands") present_bands(argument);
     if (mode == "inkey")
         for (;;) {

@@ -114,6 +114,61 @@ TEST_F(FileSystem, NameAndFolderErrors) {
     EXPECT_EQ(directory_exists(text("made")), 0);
 }
 
+TEST_F(FileSystem, NameNeverReplaces) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char *from, *to;
+    } cases[] = {
+        {"a file onto a file", [] { spit("a", "first"); spit("b", "second"); }, "a", "b"},
+        {"a folder onto a file", [] { mkdir("d", 0777); spit("d/in", "inside"); spit("b", "second"); }, "d", "b"},
+        {"a file onto an empty folder", [] { spit("a", "first"); mkdir("e", 0777); }, "a", "e"},
+    };
+    for (const Case& c : cases) {
+        if (std::system("rm -rf a b d e") != 0) {}
+        c.make();
+        rename_file(text(c.from), text(c.to));
+        EXPECT_EQ(error(), 75) << c.what;
+        EXPECT_TRUE(file_exists(text(c.from)) || directory_exists(text(c.from))) << c.what;
+    }
+    EXPECT_EQ(slurp("a"), "first");
+    EXPECT_EQ(directory_exists(text("e")), -1);
+    if (std::system("rm -rf a b d e") != 0) {}
+    spit("a", "first");
+    spit("b", "second");
+    rename_file(text("a"), text("b"));
+    EXPECT_EQ(error(), 75);
+    EXPECT_EQ(slurp("a"), "first");
+    EXPECT_EQ(slurp("b"), "second");
+}
+
+TEST_F(FileSystem, TwoProgramsNamingFilesToOneNameLoseNeither) {
+    // Let go together, each renames its own file to "target": one wins,
+    // the other is refused, and both texts are still there.
+    for (int run = 0; run < 20; ++run) {
+        if (std::system("rm -f target one two") != 0) {}
+        spit("one", "from one");
+        spit("two", "from two");
+        std::vector<std::unique_ptr<OtherProgram>> namers;
+        for (const char* from : {"one", "two"}) {
+            namers.push_back(std::make_unique<OtherProgram>([from](OtherProgram& me) {
+                me.tell();
+                me.hear();
+                rename_file(text(from), text("target"));
+                return pending_error.load();
+            }));
+        }
+        for (auto& n : namers) n->hear();
+        for (auto& n : namers) n->tell();
+        int first = namers[0]->finish(), second = namers[1]->finish();
+        EXPECT_TRUE((first == 0 && second == 75) || (first == 75 && second == 0)) << first << " " << second;
+        std::string target = slurp("target");
+        std::string left = first == 0 ? slurp("two") : slurp("one");
+        EXPECT_EQ(target, first == 0 ? "from one" : "from two");
+        EXPECT_EQ(left, first == 0 ? "from two" : "from one");
+    }
+}
+
 TEST_F(FileSystem, Existence) {
     spit("f", "");
     mkdir("d", 0777);

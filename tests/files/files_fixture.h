@@ -3,15 +3,18 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include <grp.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +38,78 @@ inline int in_child(const std::function<int()>& body) {
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+// Another program on the same files: body runs in a child process, and
+// the two meet through pipes (tell, hear, send, receive), never by
+// sleeping. The child ends with body's result.
+class OtherProgram {
+public:
+    explicit OtherProgram(const std::function<int(OtherProgram&)>& body) {
+        int down[2], up[2];
+        if (pipe(down) != 0 || pipe(up) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(down[1]);
+            close(up[0]);
+            in_ = down[0];
+            out_ = up[1];
+            pending_error = 0;
+            _exit(body(*this));
+        }
+        close(down[0]);
+        close(up[1]);
+        in_ = up[0];
+        out_ = down[1];
+    }
+    ~OtherProgram() {
+        if (pid_ > 0 && !finished_) {
+            kill(pid_, SIGKILL);
+            finish();
+        }
+        close(in_);
+        close(out_);
+    }
+    bool started() const { return pid_ > 0; }
+    // A byte, or a text with its length, to the other side.
+    void tell(char what = 1) { send(std::string(1, what)); }
+    void send(const std::string& bytes) {
+        uint32_t length = uint32_t(bytes.size());
+        if (write(out_, &length, 4) != 4 || write(out_, bytes.data(), length) != ssize_t(length)) {}
+    }
+    // Waits for what the other side tells or sends; "" when it has gone.
+    char hear() {
+        std::string got = receive();
+        return got.empty() ? 0 : got[0];
+    }
+    std::string receive() {
+        uint32_t length = 0;
+        if (!read_all(&length, 4)) return "";
+        std::string bytes(length, '\0');
+        return read_all(bytes.data(), length) ? bytes : "";
+    }
+    // The child's exit status (-1 when it did not exit by itself).
+    int finish() {
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
+        finished_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    void kill_now() { kill(pid_, SIGKILL); }
+
+private:
+    bool read_all(void* into, size_t count) {
+        for (size_t done = 0; done < count;) {
+            ssize_t n = read(in_, static_cast<char*>(into) + done, count - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            done += size_t(n);
+        }
+        return true;
+    }
+    pid_t pid_ = -1;
+    int in_ = -1, out_ = -1;
+    bool finished_ = false;
+};
 
 inline BasicString* text(const std::string& t) { return string_literal(t.data(), int32_t(t.size())); }
 

@@ -268,8 +268,14 @@ TEST_F(Open, LockOfAnInputFileKeepsOtherLockersOut) {
         unlock_file_range(1, 0, 0, 0);
         lock_file_range(2, 0, 0, 0);
         EXPECT_EQ(error(), 0) << other;
+        // #2's lock keeps #1 from reading until it goes.
         BasicString* line = string_new(0, 0);
         line_input(1, line);
+        EXPECT_EQ(error(), 70) << other;
+        EXPECT_EQ(value_of(line), "") << other;
+        unlock_file_range(2, 0, 0, 0);
+        line_input(1, line);
+        EXPECT_EQ(error(), 0) << other;
         EXPECT_EQ(value_of(line), "line") << other;
         EXPECT_EQ(end_of_file(1), -1) << other;
         close_file(0, 0);

@@ -223,6 +223,10 @@ TEST_F(Sequential, NumberTable) {
         {"1E39", SINGLE, 0, 6},
         {"-1E39", SINGLE, 0, 6},
         {"3.4E38", SINGLE, 3.4E38L, 0},
+        // The SINGLE limit itself is in range; the next digit up is not.
+        {"3.402823466E+38", SINGLE, 3.402823466E+38, 0},
+        {"-3.402823466E+38", SINGLE, -3.402823466E+38, 0},
+        {"3.402823467E+38", SINGLE, 0, 6},
         {"1E308", DOUBLE, 1E308L, 0},
         {"1.7976931348623157E308", DOUBLE, 1.7976931348623157E308L, 0},
         {"1.7976931348623158E308", DOUBLE, 0, 6},

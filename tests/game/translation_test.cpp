@@ -52,7 +52,7 @@ TEST(Translation, EveryLineNamesAStatementOfTheBasicSource) {
     const std::string cpp = read_file(FEASTMOOR_GENERATED);
     ASSERT_FALSE(cpp.empty());
 
-    static const std::regex call(R"(\bbasic::(statement|condition)\((\d+))");
+    static const std::regex call(R"(\bbasic::(statement_end|statement_again|tested)\((\d+))");
     int checked = 0;
     for (std::sregex_iterator it(cpp.begin(), cpp.end(), call), end; it != end; ++it) {
         size_t line = std::stoul((*it)[2]);
@@ -65,11 +65,11 @@ TEST(Translation, EveryLineNamesAStatementOfTheBasicSource) {
 
     // Each PRINT of a literal stands on the line it names.
     static const std::regex printed(
-        R"re(basic::statement\((\d+), \[&\] \{ \{ BasicString\* item = basic::literal\("((?:[^"\\]|\\.)*)"\))re");
+        R"re(\{ BasicString\* item = basic::literal\("((?:[^"\\]|\\.)*)"\)[^\n]*basic::statement_end\((\d+))re");
     int prints = 0;
     for (std::sregex_iterator it(cpp.begin(), cpp.end(), printed), end; it != end; ++it) {
-        size_t line = std::stoul((*it)[1]);
-        std::string text = unescaped((*it)[2]);
+        size_t line = std::stoul((*it)[2]);
+        std::string text = unescaped((*it)[1]);
         EXPECT_NE(bas[line - 1].find("PRINT \"" + text + "\""), std::string::npos)
             << "line " << line << " does not print \"" << text << "\": " << bas[line - 1];
         ++prints;

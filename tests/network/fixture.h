@@ -45,7 +45,7 @@ protected:
         pending_error = 0;
         check_pending = 0;
         connect_timeout_ms = 5000;
-        send_stall_ms = 5000;
+        send_stall_ms = 500;
     }
     void TearDown() override {
         pending_error = 0;

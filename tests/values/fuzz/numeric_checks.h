@@ -17,7 +17,9 @@ inline void check_type_range(const char* target, long double v, uint32_t type) {
     uint32_t size = type & TYPE_SIZE_MASK;
     if (type & TYPE_FLOATING) {
         if (std::isnan(v)) fuzz_fail(target, "NaN");
-        if (size < 64 && std::fabs(v) > 3.402823466E+38L) fuzz_fail(target, "beyond SINGLE");
+        // The limit as a number read from its text: a double.
+        if (size < 64 && std::fabs(v) > static_cast<long double>(3.402823466E+38))
+            fuzz_fail(target, "beyond SINGLE");
         return;
     }
     if (v != std::nearbyint(v)) fuzz_fail(target, "integer type with a fraction");
