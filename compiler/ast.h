@@ -20,6 +20,7 @@ struct Expr {
     char suffix = 0;      // Name and Number
     std::string op;       // Unary and Binary
     bool parens = false;  // Name: written with an argument list (even empty)
+    bool grouped = false;  // written in parentheses of its own: (x) is a value, not a variable
     Type implicit = Type::Single;  // Name: the DEFtype in force where it stands
     std::vector<ExprP> args;  // Name: arguments; Unary: 1; Binary: 2; Field: the record
     int depth = 0;            // levels of operators and arguments from here down
@@ -52,6 +53,7 @@ struct CaseTest {
 struct PrintItem {
     ExprP value;   // null for a separator
     char separator = 0;  // ';' or ','
+    ExprP format;  // USING format; after other items: the items after it are formatted
 };
 
 struct Stmt {
@@ -69,7 +71,7 @@ struct Stmt {
         OnGoto,      // exprs[0]; names: targets; text "GOTO"/"GOSUB"
         Exit,        // text: DO FOR SUB FUNCTION DEF
         End, Stop, System,
-        Dim,         // decls; flag shared; text "DIM"/"REDIM"/"STATIC"/"SHARED"
+        Dim,         // decls; flag shared; text "DIM"/"REDIM"/"STATIC"/"SHARED"; dynamic after '$DYNAMIC
         Const,       // names + exprs
         Call,        // text: name; exprs: arguments
         Builtin,     // text: statement keyword; exprs: arguments (null for an omitted one)
@@ -90,6 +92,7 @@ struct Stmt {
     std::string text, text2;
     bool flag = false;
     bool has_else = false;
+    bool dynamic = false;  // Dim: under '$DYNAMIC, arrays with constant bounds are dynamic too
     int line2 = 0;
     std::vector<ExprP> exprs;
     std::vector<std::string> names;
@@ -138,6 +141,7 @@ struct Declaration {  // DECLARE SUB/FUNCTION
 };
 
 struct Program {
+    int option_base = 0;  // OPTION BASE: the lower bound a DIM leaves out
     Block main;
     std::vector<Procedure> procedures;
     std::vector<DefFn> deffns;

@@ -105,6 +105,10 @@ const BuiltinStatement* find_statement(const std::string& keyword) {
     return it == statements().end() ? nullptr : it->second;
 }
 
+Value not_yet(Emitter& e, const Expr& x, const BuiltinFunction& row) {
+    e.fail(x, std::string("the function ") + row.keyword + " is not supported yet");
+}
+
 std::string builtin_headers() {
     std::string lines;
     std::set<std::string> seen;
@@ -112,13 +116,6 @@ std::string builtin_headers() {
         for (const char* const* h = t->headers; h && *h; ++h)
             if (seen.insert(*h).second) lines += std::string("#include \"") + *h + "\"\n";
     return lines;
-}
-
-bool reserved_function(const std::string& keyword) {
-    static const std::set<std::string> RESERVED = {
-        "VARPTR", "VARPTR$", "VARSEG", "SADD", "FRE", "FREEFILE", "EOF", "LOF", "LOC", "SEEK", "POINT", "PMAP",
-        "STICK", "STRIG", "PEN", "LPOS", "IOCTL$", "ERDEV", "ERDEV$", "TAB", "SPC", "SETMEM"};
-    return RESERVED.count(keyword) != 0;
 }
 
 std::string fill_pattern(const char* pattern, const std::vector<std::string>& code, const std::vector<bool>& given,

@@ -81,9 +81,10 @@ const BuiltinFunction* find_function(const std::string& keyword);
 const BuiltinStatement* find_statement(const std::string& keyword);
 // The #include lines of every table's headers, each once.
 std::string builtin_headers();
-// Names of the language that no row carries yet: refused by name rather
-// than read as a variable or an array.
-bool reserved_function(const std::string& keyword);
+
+// A function of the language that no row carries yet: refused by name
+// rather than read as an array or a variable.
+Value not_yet(Emitter& e, const Expr& call, const BuiltinFunction& row);
 
 // A function's value and a statement's code, by the row's special form
 // when it has one.

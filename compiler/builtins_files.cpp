@@ -67,33 +67,35 @@ void lock(Emitter& e, const Stmt& s, const BuiltinStatement& row) {
 }
 
 // PRINT #: one print_to_file per item, a number as its STR$ text with a
-// blank after it; a comma moves to the next zone, and a statement without
-// a separator at its end ends the line.
+// blank after it; a comma moves to the next zone, TAB and SPC by the
+// file's column, and a statement without a separator (or TAB or SPC) at
+// its end ends the line.
 void print_file(Emitter& e, const Stmt& s, const BuiltinStatement&) {
     std::string code = "const int32_t file = " + file_number(e, s) + "; ";
     const bool open_end = !s.items.empty() && !s.items.back().value;
-    if (s.text2 == "USING") {
-        code += e.using_items(s, *s.exprs[1]);
+    // The USING part: the items from `from` formatted and written.
+    auto using_part = [&](size_t from, const Expr& format) {
         // A value that failed leaves the text so far, written without a
         // line end, and its error pending again.
-        code += "const int32_t failed = pending_error.load(); if (failed) pending_error = 0; "
-                "print_to_file(file, output, 0, 0, failed ? 0 : " +
-                std::string(open_end ? "0" : "1") +
-                "); if (failed) raise_error(failed); string_free(format); string_free(output);";
-        e.act(s.line, code);
-        return;
-    }
+        return e.using_items(s, from, format) +
+               "const int32_t failed = pending_error.load(); if (failed) pending_error = 0; "
+               "print_to_file(file, output, 0, 0, failed ? 0 : " +
+               std::string(open_end ? "0" : "1") +
+               "); if (failed) raise_error(failed); string_free(format); string_free(output);";
+    };
+    if (s.text2 == "USING") return e.act(s.line, code + using_part(0, *s.exprs[1]));
     for (size_t i = 0; i < s.items.size(); ++i) {
         const PrintItem& item = s.items[i];
+        if (item.format) return e.act(s.line, code + using_part(i + 1, *item.format));
         if (!item.value) {
             if (item.separator == ',') code += "print_to_file(file, empty_string, 0, 1, 0); ";
             continue;
         }
-        // SPC and TAB would otherwise read as arrays used without DIM.
-        const Expr& x = *item.value;
-        if (x.kind == Expr::Name && x.parens && !x.suffix && (x.text == "SPC" || x.text == "TAB") &&
-            !e.lookup(x.text, 0, x.implicit, true))
-            e.fail(x, x.text + " in PRINT # is not supported yet");
+        if (const char* move = e.print_move(*item.value)) {
+            code += std::string(move[0] == 'T' ? "print_tab_to_file(file, " : "print_spaces_to_file(file, ") +
+                    e.number_of(*item.value->args[0], Type::Long) + "); ";
+            continue;
+        }
         Value v = e.value(*item.value);
         bool zone = i + 1 < s.items.size() && s.items[i + 1].separator == ',';
         bool line = i + 1 == s.items.size();
@@ -190,6 +192,7 @@ const BuiltinFunction FUNCTIONS[] = {
     {"LOC", "l", Result::Double, "double(file_location(%0))"},
     {"SEEK", "l", Result::Double, "double(seek_position(%0))"},
     {"FREEFILE", "", Result::Long, "free_file_number"},
+    {"FILEATTR", "", Result::Long, "", not_yet},
     {nullptr, nullptr, Result::Long, nullptr},
 };
 

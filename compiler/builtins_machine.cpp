@@ -35,6 +35,18 @@ const BuiltinFunction FUNCTIONS[] = {
     {"PEEK", "l", Result::Long, "peek"},
     {"INP", "l", Result::Long, "port_in"},
     {"VARPTR$", "", Result::String, "", varptr_text},
+    {"VARPTR", "", Result::Long, "", not_yet},
+    {"VARSEG", "", Result::Long, "", not_yet},
+    {"SADD", "", Result::Long, "", not_yet},
+    {"FRE", "", Result::Long, "", not_yet},
+    {"SETMEM", "", Result::Long, "", not_yet},
+    {"LPOS", "", Result::Long, "", not_yet},
+    {"ERDEV", "", Result::Long, "", not_yet},
+    {"ERDEV$", "", Result::String, "", not_yet},
+    {"IOCTL$", "", Result::String, "", not_yet},
+    {"PEN", "", Result::Long, "", not_yet},
+    {"STICK", "", Result::Long, "", not_yet},
+    {"STRIG", "", Result::Long, "", not_yet},
     {nullptr, nullptr, Result::Long, nullptr},
 };
 

@@ -203,11 +203,19 @@ Value point(Emitter& e, const Expr& x, const BuiltinFunction&) {
 // The runtime has no coordinate mapping function of its own yet.
 Value pmap(Emitter& e, const Expr& x, const BuiltinFunction&) { e.fail(x, "the function PMAP is not supported yet"); }
 
+// TAB and SPC move the cursor of a PRINT list; they have no value.
+Value print_only(Emitter& e, const Expr& x, const BuiltinFunction& row) {
+    e.fail(x, std::string(row.keyword) + " belongs in a PRINT, PRINT # or LPRINT list");
+}
+
 const BuiltinFunction FUNCTIONS[] = {
     {"CSRLIN", "", Result::Long, "current_row"},
     {"POS", "|l", Result::Long, "current_column(%0)"},
     {"POINT", "", Result::Double, "", point},
     {"PMAP", "", Result::Double, "", pmap},
+    {"SCREEN", "ll|l", Result::Long, "screen_cell(%0, %1, %2, %g2)"},
+    {"TAB", "", Result::String, "", print_only},
+    {"SPC", "", Result::String, "", print_only},
     {nullptr, nullptr, Result::Long, nullptr},
 };
 

@@ -6,6 +6,18 @@ namespace ferixc {
 
 namespace {
 
+// LEN of a text; of a record, a number variable or a fixed-length string,
+// the bytes it takes (OPEN ... LEN = LEN(record)).
+Value length(Emitter& e, const Expr& x, const BuiltinFunction&) {
+    if (x.args.size() != 1) e.fail(x, "wrong number of arguments to LEN");
+    const Expr& a = *x.args[0];
+    Value v = e.value(a);
+    if (v.type == Type::String) return {"string_length(" + v.code + ")", Type::Long};
+    if (v.type == Type::Record) return {"int32_t(sizeof(" + Emitter::record_type(v.record) + "))", Type::Long};
+    if (!e.is_variable(a)) e.fail(a, "LEN needs a string or a variable");
+    return {"int32_t(sizeof(" + std::string(c_type(v.type)) + "))", Type::Long};
+}
+
 // INSTR([start,] text, pattern): the start comes first when given.
 Value instr(Emitter& e, const Expr& x, const BuiltinFunction&) {
     const auto& a = x.args;
@@ -50,7 +62,7 @@ void set_text(Emitter& e, const Stmt& s, const BuiltinStatement& row) {
 }
 
 const BuiltinFunction FUNCTIONS[] = {
-    {"LEN", "$", Result::Long, "string_length"},
+    {"LEN", "", Result::Long, "string_length", length},
     {"LEFT$", "$l", Result::String, "string_left"},
     {"RIGHT$", "$l", Result::String, "string_right"},
     {"MID$", "$l|l", Result::String, "string_mid(%0, %1, %2, %g2)"},

@@ -25,7 +25,17 @@ void key(Emitter& e, const Stmt& s, const BuiltinStatement&) {
     }
 }
 
+// INPUT$(n) takes n keys; INPUT$(n, [#]f) n bytes of a file.
+Value input_chars(Emitter& e, const Expr& x, const BuiltinFunction&) {
+    const auto& a = x.args;
+    if (a.empty() || a.size() > 2) e.fail(x, "wrong number of arguments to INPUT$");
+    std::string n = e.number_of(*a[0], Type::Long);
+    if (a.size() == 1) return {"input_keys(" + n + ")", Type::String};
+    return {"input_file_chars(" + n + ", " + e.number_of(*a[1], Type::Long) + ")", Type::String};
+}
+
 const BuiltinFunction FUNCTIONS[] = {
+    {"INPUT$", "", Result::String, "", input_chars},
     {"INKEY$", "", Result::String, "basic_inkey"},
     {"TIMER", "", Result::Single, "", timer},
     {"READ_KEY_HIT", "", Result::Long, "read_key_hit"},

@@ -39,11 +39,7 @@ std::string cpp_string(const std::string& bytes) {
     return out + "\"";
 }
 
-std::string label_name(const std::string& label) {
-    std::string out = "lbl_";
-    for (char c : label) out += std::isalnum((unsigned char)c) ? char(std::tolower((unsigned char)c)) : '_';
-    return out;
-}
+std::string label_name(const std::string& label) { return mangle("lbl_", label, Type::None); }
 
 void Emitter::fail(int line, int column, const std::string& message) {
     src.error(line, column, message);
@@ -59,7 +55,7 @@ void Emitter::out(const std::string& text) { r->body << std::string(size_t(r->de
 // is pending). In a program that can RESUME a failed statement, a loop
 // runs it again when the hook says so.
 void Emitter::act(int line, const std::string& code, bool strings) {
-    std::string n = std::to_string(line);
+    std::string n = line_code(line);
     std::string action = code.empty() ? "" : "if (basic::no_error()) { " + code + " } ";
     if (can_retry) out("do { " + action + "} while (basic::statement_again(" + n + ", mark));");
     else if (action.empty()) out("basic::statement_end(" + n + (strings ? ", mark);" : ");"));
@@ -70,7 +66,7 @@ void Emitter::act(int line, const std::string& code, bool strings) {
 // value to branch on. In a program that can RESUME, the loop that may run
 // it again comes first and the value is left in a variable.
 std::string Emitter::test(int line, const std::string& code, bool strings) {
-    std::string n = std::to_string(line);
+    std::string n = line_code(line);
     if (!can_retry) return "basic::tested(" + n + (strings ? ", mark, " : ", ") + code + ")";
     std::string c = fresh("tested_");
     r->decls.push_back("bool " + c + " = false;");
@@ -96,6 +92,8 @@ void Emitter::return_point(int rp) {
     if (part >= 0) return_point_part[rp] = part;
     r->body << "rp_" << rp << ":;\n";
 }
+
+std::string Emitter::line_code(int line) const { return std::to_string(src.program_line(line)); }
 
 std::string Emitter::fresh(const char* prefix) { return std::string(prefix) + std::to_string(++counter); }
 
@@ -257,10 +255,52 @@ Symbol* Emitter::lookup(const std::string& name, char suffix, Type implicit, boo
 // The n of STRING * n, a number.
 int Emitter::fixed_length_of(const Declarator& d) {
     if (!d.fixed_length) return 0;
-    if (d.fixed_length->kind != Expr::Number) fail(d.line, d.column, "the length of a STRING * n must be a number");
-    long n = std::strtol(d.fixed_length->text.c_str(), nullptr, 10);
+    long double n = 0;
+    if (!constant_number(*d.fixed_length, n) || n != std::floor(n))
+        fail(d.line, d.column, "the length of a STRING * n must be a number or a CONST");
     if (n < 1 || n > 32767) fail(d.line, d.column, "the length of a STRING * n must be 1 to 32767");
     return int(n);
+}
+
+// The value of a constant expression (numbers, CONSTs, signs and the four
+// operators), worked out here: what STRING * n needs to know.
+bool Emitter::constant_number(const Expr& e, long double& out) {
+    switch (e.kind) {
+    case Expr::Number:
+        out = std::strtold(number_literal(e).lit.c_str(), nullptr);
+        return true;
+    case Expr::Unary: {
+        long double a;
+        if (e.op != "-" || !constant_number(*e.args[0], a)) return false;
+        out = -a;
+        return true;
+    }
+    case Expr::Binary: {
+        long double a, b;
+        if (!constant_number(*e.args[0], a) || !constant_number(*e.args[1], b)) return false;
+        if (e.op == "+") out = a + b;
+        else if (e.op == "-") out = a - b;
+        else if (e.op == "*") out = a * b;
+        else if (e.op == "/" && b != 0) out = a / b;
+        else if (e.op == "\\" && std::trunc(b) != 0) out = std::trunc(std::nearbyint(a) / std::nearbyint(b));
+        else return false;
+        return true;
+    }
+    case Expr::Name: {
+        if (e.parens) return false;
+        // The TYPEs are read before any routine: only the early CONSTs then.
+        if (Symbol* c = r ? const_symbol(e) : nullptr) {
+            if (!c->has_number) return false;
+            out = c->number;
+            return true;
+        }
+        auto early = early_constants.find(e.text);
+        if (early == early_constants.end()) return false;
+        out = early->second;
+        return true;
+    }
+    default: return false;
+    }
 }
 
 std::string Emitter::record_type(const std::string& name) { return "rec_" + mangle("", name, Type::None); }
@@ -409,14 +449,15 @@ std::string Emitter::array_ref(const Expr& e, Symbol* a) {
 Symbol* Emitter::array_symbol(const Expr& e) {
     Symbol* a = lookup(e.text, e.suffix, e.implicit, true);
     if (a) return a;
-    // An array used without DIM has the bounds 0 TO 10 in each
+    // An array used without DIM has the bounds 0 (or OPTION BASE) TO 10 in each
     // dimension: the module's from the start, a procedure's from the
     // start of each activation (or once, in a STATIC procedure).
     if (e.args.empty() || e.args.size() > size_t(ARRAY_DIMENSIONS_MAX)) fail(e, "wrong number of dimensions: " + e.text);
     a = variable(e.text, e.suffix, e.implicit, true, e.line, e.column);
     declare_array(a, int(e.args.size()), false);
     std::string bounds;
-    for (size_t i = 0; i < e.args.size(); ++i) bounds += i ? ", 0, 10" : "0, 10";
+    const std::string base = std::to_string(prog.option_base);
+    for (size_t i = 0; i < e.args.size(); ++i) bounds += (i ? ", " : "") + base + ", 10";
     std::string code = "basic::dimension(" + a->cname + ", {" + bounds + "}, " + element_size_code(a) + ", " +
                        strings_flag(a) + ", ";
     if (a->is_module) allocs << "    " << code << "ARRAY_STATIC);\n";
@@ -434,24 +475,56 @@ Symbol* Emitter::named_array(const std::string& base, char suffix, Type implicit
 }
 
 // An assignable place: its code and type.
-Value Emitter::field(const Expr& e) {
-    Value base = place(*e.args[0]);
-    if (base.type != Type::Record) fail(e, "'" + e.text + "' is not a field: the value before '.' is not a record");
-    for (const auto& f : records[base.record]) {
-        if (f.name != e.text) continue;
-        if (e.suffix && type_of_suffix(e.suffix) != f.type) fail(e, "type mismatch: field " + f.name + " is " + type_name(f.type));
+Value Emitter::field(const Expr& e) { return members(place(*e.args[0]), e.text, e.suffix, e); }
+
+// The fields a path of names names in turn (pos.x: the field x of the
+// field pos); the type letter belongs to the last.
+Value Emitter::members(Value base, const std::string& path, char suffix, const Expr& at) {
+    size_t start = 0;
+    for (;;) {
+        const size_t dot = path.find('.', start);
+        const std::string name = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        const bool last = dot == std::string::npos;
+        if (name.empty()) fail(at, "expected a field name after '.'");
+        if (base.type != Type::Record) fail(at, "'" + name + "' is not a field: the value before '.' is not a record");
+        const Field* found = nullptr;
+        for (const auto& f : records[base.record])
+            if (f.name == name) found = &f;
+        if (!found) fail(at, "TYPE " + base.record + " has no field " + name);
+        const Field& f = *found;
+        if (last && suffix && type_of_suffix(suffix) != f.type)
+            fail(at, "type mismatch: field " + f.name + " is " + type_name(f.type));
         std::string member = "(" + base.code + ").f_" + mangle("", f.name, Type::None);
-        if (f.fixed) return {"string_new_fixed(" + member + ", " + std::to_string(f.fixed) + ", 1)", Type::String};
-        Value v{member, f.type};
-        v.record = f.record;
-        return v;
+        if (f.fixed) base = {"string_new_fixed(" + member + ", " + std::to_string(f.fixed) + ", 1)", Type::String};
+        else {
+            base = {member, f.type};
+            base.record = f.record;
+        }
+        if (last) return base;
+        start = dot + 1;
     }
-    fail(e, "TYPE " + base.record + " has no field " + e.text);
+}
+
+// p.x written as one name: the field x of the record variable p. A name
+// whose part before the period is no record variable is a name of its own
+// (my.total).
+bool Emitter::record_path(const Expr& e, Value& out) {
+    if (e.kind != Expr::Name) return false;
+    const size_t dot = e.text.find('.');
+    if (dot == std::string::npos) return false;
+    Symbol* s = lookup(e.text.substr(0, dot), 0, e.implicit, false);
+    if (!s || s->type != Type::Record) return false;
+    if (e.parens) fail(e, "'" + e.text + "': a field of a TYPE is not an array");
+    Value base{access(s), Type::Record};
+    base.record = s->record;
+    out = members(base, e.text.substr(dot + 1), e.suffix, e);
+    return true;
 }
 
 Value Emitter::place(const Expr& e) {
     if (e.kind == Expr::Field) return field(e);
     if (e.kind != Expr::Name) fail(e, "expected a variable");
+    if (Value v; record_path(e, v)) return v;
     if (r->result && !e.parens && e.text == r->result_name &&
         (!e.suffix || type_of_suffix(e.suffix) == r->result->type))
         return {access(r->result), r->result->type};
@@ -544,6 +617,7 @@ Value Emitter::compute_value(const Expr& e) {
     case Expr::Name: break;
     }
     Value v;
+    if (record_path(e, v)) return v;
     if (Symbol* c = e.parens ? nullptr : const_symbol(e)) return {c->const_code, c->type};
     if (builtin(e, v)) return v;
     if (r->deffn && r->result && !e.parens && e.text == r->result_name) return {access(r->result), r->result->type};
@@ -558,9 +632,9 @@ Value Emitter::compute_value(const Expr& e) {
         return call_function(e, *p->second);
     }
     if (r->result && e.text == r->result_name && !e.parens) return {access(r->result), r->result->type};
-    refuse_reserved(e);
-    Value place_value = place(e);
-    return place_value;
+    if (auto d = undefined_declared.find(e.text); d != undefined_declared.end() && d->second->is_function)
+        fail(e, "FUNCTION " + e.text + " is declared but not defined");
+    return place(e);
 }
 
 Value Emitter::unary(const Expr& e) {
@@ -655,41 +729,41 @@ void Emitter::collect_labels(const Block& b, std::set<std::string>& labels, std:
     }
 }
 
+// The DATA text: the items of every DATA statement in program order,
+// joined by commas, which READ parses one at a time; a label's place is
+// where the items after it begin.
 void Emitter::collect_data(const Block& b) {
     for (const auto& s : b) {
-        if (s->kind == Stmt::Label) data_labels[s->text] = int(data_items.size());
+        if (s->kind == Stmt::Label) data_labels[s->text] = int(data_text.empty() ? 0 : data_text.size() + 1);
         if (s->kind == Stmt::Data) split_data(s->text);
         for (const auto& inner : s->blocks) collect_data(inner);
     }
 }
 
+// The items of one DATA statement without the blanks around them. An item
+// is quoted when it starts with a quote; it then runs past its closing
+// quote to the comma, so that READ finds what follows the quote.
 void Emitter::split_data(const std::string& raw) {
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    std::string items;
     size_t i = 0;
     for (;;) {
-        while (i < raw.size() && (raw[i] == ' ' || raw[i] == '\t')) ++i;
-        std::string item;
-        bool quoted = false;
+        while (i < raw.size() && blank(raw[i])) ++i;
+        size_t start = i;
         if (i < raw.size() && raw[i] == '"') {
-            quoted = true;
-            size_t end = raw.find('"', i + 1);
-            item = raw.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1);
-            i = end == std::string::npos ? raw.size() : end + 1;
-            while (i < raw.size() && raw[i] != ',') ++i;
-        } else {
-            size_t end = raw.find(',', i);
-            item = raw.substr(i, end == std::string::npos ? std::string::npos : end - i);
-            while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.pop_back();
-            i = end == std::string::npos ? raw.size() : end;
+            size_t close = raw.find('"', i + 1);
+            i = close == std::string::npos ? raw.size() : close + 1;
         }
-        // Appended piece by piece: "{" + a temporary trips a false
-        // -Wrestrict in g++ 12 at -O3.
-        std::string entry = "{";
-        entry += cpp_string(item);
-        entry += ", " + std::to_string(item.size()) + (quoted ? ", 1}" : ", 0}");
-        data_items.push_back(std::move(entry));
+        while (i < raw.size() && raw[i] != ',') ++i;
+        size_t end = i;
+        while (end > start && blank(raw[end - 1])) --end;
+        items.append(raw, start, end - start);
         if (i >= raw.size()) break;
+        items += ',';
         ++i;  // the comma
     }
+    if (!data_text.empty()) data_text += ',';
+    data_text += items;
 }
 
 // ---- Built-in functions: found in the tables of builtins_*.cpp.
@@ -704,11 +778,6 @@ bool Emitter::builtin(const Expr& e, Value& out) {
     if (!row) return false;
     out = emit_function(*this, e, *row);
     return true;
-}
-
-void Emitter::refuse_reserved(const Expr& e) {
-    std::string n = builtin_name(e);
-    if (reserved_function(n) && !is_builtin(e)) fail(e, "the function " + n + " is not supported yet");
 }
 
 // Arguments of a SUB, FUNCTION or DEF FN call: variables by reference,
@@ -740,8 +809,7 @@ std::string Emitter::arguments(const Expr& at, const std::vector<Declarator>& pa
             out += "&" + v.code;
             continue;
         }
-        bool variable_like = x.kind == Expr::Name && !const_symbol(x) && !is_builtin(x) && !procedures.count(x.text) &&
-                             x.text.compare(0, 2, "FN") != 0;
+        const bool variable_like = is_variable(x);
         if (p.by_value || what.compare(0, 2, "FN") == 0) {
             out += t == Type::String ? "basic::StringCopy(" + as(x, t) + ").get()" : as(x, t);
         } else if (t == Type::String) {
@@ -755,6 +823,15 @@ std::string Emitter::arguments(const Expr& at, const std::vector<Declarator>& pa
         }
     }
     return out;
+}
+
+// A variable, an array element or a record field, not in parentheses of
+// its own: what a SUB or FUNCTION gets by reference.
+bool Emitter::is_variable(const Expr& x) {
+    if (x.grouped) return false;
+    if (x.kind == Expr::Field) return true;
+    if (x.kind != Expr::Name) return false;
+    return !const_symbol(x) && !is_builtin(x) && !procedures.count(x.text) && x.text.compare(0, 2, "FN") != 0;
 }
 
 Value Emitter::call_function(const Expr& e, const Procedure& p) {
@@ -851,6 +928,7 @@ void Emitter::statement(const Stmt& s) {
                 if (s.exprs[i]->kind != Expr::Text) fail(*s.exprs[i], "a STRING constant must be a string literal");
                 c->const_code = v.code;
             } else {
+                c->has_number = constant_number(*s.exprs[i], c->number);
                 std::string name = mangle("c_", d.name, t) + "_" + std::to_string(++const_counter);
                 globals << "const " << c_type(t) << " " << name << " = " << convert(v, t, *s.exprs[i]).code << ";\n";
                 c->const_code = name;
@@ -918,32 +996,43 @@ void Emitter::statement(const Stmt& s) {
     }
     case Stmt::Data: return;
     case Stmt::Read: {
+        // One item per variable, parsed by the runtime; a variable whose
+        // item fails keeps its value, and those after it are not read.
+        static const std::map<Type, std::string> WORDS = {{Type::Integer, "16u"},
+                                                          {Type::Long, "32u"},
+                                                          {Type::Single, "(32u | TYPE_FLOATING)"},
+                                                          {Type::Double, "(64u | TYPE_FLOATING)"}};
+        const std::string text = "DATA_TEXT, &data_position, DATA_LENGTH";
         std::string code;
         for (const auto& x : s.exprs) {
             Value p = place(*x);
-            if (p.type == Type::String) code += "string_assign(" + p.code + ", basic::read_text(data_cursor)); ";
-            else if (p.type == Type::Double || p.type == Type::Single)
-                code += "{ " + store(p, p.type == Type::Single ? "basic::to_single(double(basic::read_number(data_cursor)))"
-                                                                : "double(basic::read_number(data_cursor))") + " } ";
-            else code += "{ " + store(p, std::string("basic::to_integer<") + c_type(p.type) + ">(basic::read_number(data_cursor))") + " } ";
+            if (p.type == Type::String) code += "read_string(" + text + ", " + p.code + "); ";
+            else if (is_numeric(p.type))
+                code += "{ " + store(p, std::string(c_type(p.type)) + "(read_number(" + text + ", " + WORDS.at(p.type) + "))") +
+                        " } ";
+            else fail(*x, "type mismatch: READ needs numbers and strings");
         }
         act(s.line, code);
         return;
     }
     case Stmt::Restore: {
-        if (s.text.empty()) act(s.line, "data_cursor.position = 0;");
+        if (s.text.empty()) act(s.line, "data_position = 0;");
         else {
             auto it = data_labels.find(s.text);
             if (it == data_labels.end()) fail(s.line, s.column, "label not defined: " + s.text);
-            act(s.line, "data_cursor.position = " + std::to_string(it->second) + ";");
+            act(s.line, "data_position = " + std::to_string(it->second) + ";");
         }
         return;
     }
     case Stmt::Input: return input(s);
     case Stmt::Swap: {
         Value a = place(*s.exprs[0]), b = place(*s.exprs[1]);
-        if (a.type != b.type) fail(s.line, s.column, "type mismatch: SWAP needs two variables of one type");
+        if (a.type != b.type || a.record != b.record)
+            fail(s.line, s.column, "type mismatch: SWAP needs two variables of one type");
         if (a.type == Type::String) act(s.line, "basic::swap_strings(" + a.code + ", " + b.code + ");");
+        else if (a.type == Type::Record)
+            act(s.line, "{ " + record_type(a.record) + "& x = " + a.code + "; " + record_type(a.record) + "& y = " + b.code +
+                            "; " + record_type(a.record) + " t = x; x = y; y = t; }");
         else act(s.line, std::string("{ ") + c_type(a.type) + "& x = " + a.code + "; " + c_type(a.type) + "& y = " +
                              b.code + "; " + c_type(a.type) + " t = x; x = y; y = t; }");
         return;
@@ -953,14 +1042,17 @@ void Emitter::statement(const Stmt& s) {
     }
 }
 
-// The format of PRINT USING or PRINT # USING and each value formatted in
-// turn into `output`.
-std::string Emitter::using_items(const Stmt& s, const Expr& format) {
+// The format of PRINT USING or PRINT # USING and each value from item
+// `from` on formatted in turn into `output`.
+std::string Emitter::using_items(const Stmt& s, size_t from, const Expr& format) {
     std::string code = "BasicString* output = string_new(0, 0); BasicString* format = string_new(0, 0); "
                        "string_assign(format, " + string_of(format) + "); int32_t position = 0; ";
     bool any = false;
-    for (const auto& item : s.items) {
+    for (size_t i = from; i < s.items.size(); ++i) {
+        const PrintItem& item = s.items[i];
+        if (item.format) fail(*item.format, "a second USING in one PRINT");
         if (!item.value) continue;
+        if (print_move(*item.value)) fail(*item.value, item.value->text + " cannot be formatted by PRINT USING");
         any = true;
         Value v = value(*item.value);
         switch (v.type) {
@@ -976,42 +1068,48 @@ std::string Emitter::using_items(const Stmt& s, const Expr& format) {
     return code + "(void)position; ";
 }
 
+// TAB(n) and SPC(n) in a PRINT list move the cursor; "TAB", "SPC" or null.
+const char* Emitter::print_move(const Expr& x) {
+    if (x.kind != Expr::Name || !x.parens || x.suffix || x.grouped || (x.text != "TAB" && x.text != "SPC")) return nullptr;
+    if (x.args.size() != 1) fail(x, "wrong number of arguments to " + x.text);
+    return x.text == "TAB" ? "TAB" : "SPC";
+}
+
 void Emitter::print(const Stmt& s) {
-    std::string code;
-    if (s.text == "USING") {
-        code = using_items(s, *s.exprs[0]);
+    // The USING part: the items from `from` formatted, the line ended
+    // unless a separator ends the list.
+    auto using_part = [&](size_t from, const Expr& format) {
+        std::string code = using_items(s, from, format);
         if (!s.items.empty() && !s.items.back().value) code += "start_print_item(output); print_string(output, 0); ";
         else code += "print_using_line(output); ";
-        code += "string_free(format); string_free(output);";
-        act(s.line, code);
-        return;
-    }
-    for (const auto& item : s.items) {
+        return code + "string_free(format); string_free(output);";
+    };
+    if (s.text == "USING") return act(s.line, using_part(0, *s.exprs[0]));
+    std::string code;
+    bool line_end = true;  // a list that ends with a value (or nothing) ends the line
+    for (size_t i = 0; i < s.items.size(); ++i) {
+        const PrintItem& item = s.items[i];
+        if (item.format) return act(s.line, code + using_part(i + 1, *item.format));
+        line_end = item.value != nullptr;
         if (!item.value) {
             if (item.separator == ',') code += "next_print_zone(); ";
             continue;
         }
+        if (const char* move = print_move(*item.value)) {
+            code += std::string(move[0] == 'T' ? "print_tab(" : "print_spc(") +
+                    number_of(*item.value->args[0], Type::Long) + "); ";
+            line_end = false;
+            continue;
+        }
         Value v = value(*item.value);
-        if (v.type == Type::String) code += "BasicString* item = " + v.code + "; start_print_item(item); print_string(item, 0); ";
+        // Each string item in a block of its own: several in one PRINT.
+        if (v.type == Type::String)
+            code += "{ BasicString* item = " + v.code + "; start_print_item(item); print_string(item, 0); } ";
         else if (is_numeric(v.type)) code += "print_number(" + v.code + "); ";
         else fail(*item.value, "type mismatch: PRINT needs numbers and strings");
-        // Each item in its own scope: several string items in one PRINT.
-        if (v.type == Type::String) code = code.substr(0, code.size() - 0);
     }
-    if (s.items.empty() || s.items.back().value) code += "print_string(empty_string, 1);";
-    // Several string items declare "item" more than once: give each a block.
-    std::string scoped, piece;
-    size_t pos = 0;
-    int items = 0;
-    while ((pos = code.find("BasicString* item = ")) != std::string::npos && items < 1000) {
-        size_t end = code.find("print_string(item, 0); ", pos);
-        end += std::string("print_string(item, 0); ").size();
-        scoped += code.substr(0, pos) + "{ " + code.substr(pos, end - pos) + "} ";
-        code = code.substr(end);
-        ++items;
-    }
-    scoped += code;
-    act(s.line, scoped);
+    if (line_end) code += "print_string(empty_string, 1);";
+    act(s.line, code);
 }
 
 void Emitter::assign(const Stmt& s) {
@@ -1044,7 +1142,7 @@ void Emitter::assign(const Stmt& s) {
     std::string code = number_of(*s.exprs[1], p.type);
     bool strings = place_makes_strings(target) || may_make_strings(*s.exprs[1]);
     // The value is worked out first; the store is the statement's action.
-    std::string n = std::to_string(s.line);
+    std::string n = line_code(s.line);
     std::string body = store(p, code);
     if (p.code.rfind("basic::element_at<", 0) == 0 && code.find(p.code) != std::string::npos && plain(target) &&
         !calls_procedures(*s.exprs[1])) {
@@ -1336,6 +1434,10 @@ void Emitter::return_statement(const Stmt& s) {
     out("}");
 }
 
+// The type a declaration gives by AS, which the bare name then names too
+// (DIM n AS INTEGER: n is n%); a type letter or the DEFtype gives none.
+static Type as_type(const Declarator& d, Type t) { return d.type != Type::None ? t : Type::None; }
+
 void Emitter::dim(const Stmt& s) {
     for (const auto& d : s.decls) {
         try {
@@ -1379,7 +1481,8 @@ void Emitter::dim(const Stmt& s) {
                 }
                 Symbol* sym = r->scope->find(d.name, d.suffix, t, false);
                 if (sym && sym->is_const) fail(d.line, d.column, "duplicate definition: " + d.name);
-                if (!sym || sym->type != t) sym = variable(d.name, d.suffix, d.implicit, false, d.line, d.column, true, t);
+                if (!sym || sym->type != t)
+                    sym = variable(d.name, d.suffix, d.implicit, false, d.line, d.column, true, as_type(d, t));
                 if (s.flag) sym->shared = true;
                 continue;
             }
@@ -1402,7 +1505,7 @@ void Emitter::dim_array(const Stmt& s, const Declarator& d, Type t) {
     int fixed = t == Type::String ? fixed_length_of(d) : 0;
     Symbol* a = s.text == "REDIM" ? lookup(d.name, d.suffix, t, true) : r->scope->find(d.name, d.suffix, t, true);
     if (!a || a->type != t) {
-        a = variable(d.name, d.suffix, d.implicit, true, d.line, d.column, true, t);
+        a = variable(d.name, d.suffix, d.implicit, true, d.line, d.column, true, as_type(d, t));
         a->record = d.record;
         a->fixed = fixed;
         declare_array(a, dims, is_static);
@@ -1417,7 +1520,8 @@ void Emitter::dim_array(const Stmt& s, const Declarator& d, Type t) {
     std::string bounds;
     bool constant = true;
     for (size_t k = 0; k < d.upper.size(); ++k) {
-        bounds += std::string(k ? ", " : "") + (d.lower[k] ? number_of(*d.lower[k], Type::Long) : "0") + ", " +
+        bounds += std::string(k ? ", " : "") +
+                  (d.lower[k] ? number_of(*d.lower[k], Type::Long) : std::to_string(prog.option_base)) + ", " +
                   number_of(*d.upper[k], Type::Long);
         constant = constant && (!d.lower[k] || constant_expression(*d.lower[k])) && constant_expression(*d.upper[k]);
     }
@@ -1426,7 +1530,7 @@ void Emitter::dim_array(const Stmt& s, const Declarator& d, Type t) {
                                                        : "ARRAY_DIM";
     std::string code = "basic::dimension(" + a->cname + ", {" + bounds + "}, " + element_size_code(a) + ", " +
                        strings_flag(a) + ", ";
-    if (r->is_main && constant && s.text == "DIM" && a->static_array) {
+    if (r->is_main && constant && s.text == "DIM" && a->static_array && !s.dynamic) {
         // A module array with constant bounds: its elements come with the
         // variables, once, from variable storage.
         allocs << "    " << code << "ARRAY_STATIC);\n";
@@ -1453,7 +1557,8 @@ void Emitter::call(const Stmt& s) {
         // The runtime's own statements that a program may CALL by name.
         const BuiltinStatement* row = find_statement(s.text);
         if (row && row->syntax == Syntax::Arguments) return emit_statement(*this, s, *row);
-        if (s.flag && s.exprs.empty()) fail(s.line, s.column, "expected '=' after " + s.text + " (or a SUB of that name)");
+        if (s.flag && s.exprs.empty() && !undefined_declared.count(s.text))
+            fail(s.line, s.column, "expected '=' after " + s.text + " (or a SUB of that name)");
         fail(s.line, s.column, "subprogram not defined: " + s.text);
     }
     if (p->second->is_function) fail(s.line, s.column, "'" + s.text + "' is a FUNCTION: use its value");
@@ -1610,7 +1715,9 @@ void Emitter::declare_procedures() {
     for (const auto& d : prog.declarations) {
         auto it = procedures.find(d.name);
         if (it == procedures.end()) {
-            src.error(d.line, d.column, std::string(d.is_function ? "FUNCTION " : "SUB ") + d.name + " is declared but not defined");
+            // Programs keep DECLAREs of procedures they dropped: an error
+            // only where one is called.
+            undefined_declared[d.name] = &d;
             continue;
         }
         if (it->second->is_function != d.is_function || it->second->params.size() != d.params.size())
@@ -1844,6 +1951,22 @@ std::string Emitter::main_parts_text(const std::vector<MainPart>& parts) {
 
 std::string Emitter::run() {
     declare_procedures();
+    // The module's numeric CONSTs are known before the TYPEs, whose
+    // STRING * n may name one.
+    {
+        Routine module_view;
+        module_view.scope = &module;
+        module_view.is_main = true;
+        r = &module_view;
+        for (const auto& st : prog.main)
+            if (st->kind == Stmt::Const)
+                for (size_t i = 0; i < st->decls.size(); ++i) {
+                    long double n;
+                    if (constant_number(*st->exprs[i], n)) early_constants[st->decls[i].name] = n;
+                }
+        values.clear();
+        r = nullptr;
+    }
     std::ostringstream types;
     for (const auto& rt : prog.records) {
         if (records.count(rt.name)) {
@@ -1910,6 +2033,7 @@ std::string Emitter::run() {
       << "#include <cmath>\n#include <cstdint>\n#include <cstdlib>\n\n"
       << "#include \"runtime/core/errors.h\"\n#include \"runtime/core/memory.h\"\n#include \"runtime/core/program.h\"\n"
       << "#include \"runtime/core/state.h\"\n#include \"runtime/core/translated.h\"\n#include \"runtime/core/traps.h\"\n"
+      << "#include \"runtime/values/data_read.h\"\n"
       << builtin_headers() << "\n"
       << "extern const TranslatedProgram " << symbol << ";\n\n"
       << "namespace {\n\n"
@@ -1922,10 +2046,10 @@ std::string Emitter::run() {
       << "#pragma pack(pop)\n\n"
       << "// Module-level variables, taken from variable storage once.\n"
       << globals.str() << "\n";
-    o << "const basic::DataItem DATA_ITEMS[] = {";
-    for (const auto& d : data_items) o << "\n    " << d << ",";
-    o << (data_items.empty() ? "{\"\", 0, 0}" : "") << "\n};\n"
-      << "basic::DataCursor data_cursor = {DATA_ITEMS, " << data_items.size() << ", 0};\n\n";
+    o << "// The items of the DATA statements, and where READ is in them.\n"
+      << "const uint8_t DATA_TEXT[] = " << cpp_string(data_text) << ";\n"
+      << "constexpr int32_t DATA_LENGTH = " << data_text.size() << ";\n"
+      << "int32_t data_position = 0;\n\n";
     o << "void allocate_variables() {\n" << allocs.str() << "}\n\n" << clear_function()
       << "int32_t main_body(int32_t entry);\n"
       << "// The main module's entries: its labels from 1, GOSUB return points\n"

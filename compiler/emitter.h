@@ -75,11 +75,12 @@ public:
     std::ostringstream globals, allocs, functions;
     std::map<std::string, const Procedure*> procedures;
     std::map<std::string, const DefFn*> deffns;
+    std::map<std::string, const Declaration*> undefined_declared;  // DECLAREd, never defined
     std::set<std::string> main_labels;
     std::map<std::string, int> main_label_lines;
     std::map<std::string, int> entries;  // main labels entered from outside
     std::map<std::string, int> data_labels;
-    std::vector<std::string> data_items;
+    std::string data_text;
     std::map<std::string, std::vector<Field>> records;
     int next_return_point = 1;
     int counter = 0;
@@ -87,6 +88,7 @@ public:
     std::set<std::string> varptr_names;             // names VARPTR$ is applied to
     std::set<const Symbol*> conventional_symbols;  // their module variables
     bool uses_clear = false;
+    std::map<std::string, long double> early_constants;  // the module's CONSTs, for TYPEs
 
     [[noreturn]] void fail(int line, int column, const std::string& message);
     [[noreturn]] void fail(const Expr& e, const std::string& message);
@@ -97,6 +99,9 @@ public:
     void act(int line, const std::string& code, bool strings = true);
     std::string test(int line, const std::string& code, bool strings = true);
     std::string fresh(const char* prefix);
+    // The line a statement gives the statement hook: the program's own
+    // (an included file's statements give their $INCLUDE's).
+    std::string line_code(int line) const;
     // A variable of the routine that outlives a statement (a FOR's limit
     // and step, a SELECT's value): the main module's are static, since
     // its parts return to main_body between jumps.
@@ -143,6 +148,7 @@ public:
     static Type name_type(const Expr& e);
     Symbol* lookup(const std::string& name, char suffix, Type implicit, bool array);
     int fixed_length_of(const Declarator& d);
+    bool constant_number(const Expr& e, long double& out);
     static std::string record_type(const std::string& name);
     std::string storage_type(const Symbol* s) const;
     // A variable declared by DIM with AS a TYPE or STRING * n.
@@ -174,6 +180,8 @@ public:
 
     // ---- Places and constants.
     Value field(const Expr& e);
+    Value members(Value base, const std::string& path, char suffix, const Expr& at);
+    bool record_path(const Expr& e, Value& out);
     // An assignable place: its code and type.
     Value place(const Expr& e);
     // Numbers, CONST names, and signs and operators over them: bounds made
@@ -184,9 +192,10 @@ public:
     // ---- Expressions.
     bool is_builtin(const Expr& e);
     bool builtin(const Expr& e, Value& out);
-    // A name of the language that this translator does not carry yet.
-    void refuse_reserved(const Expr& e);
     Value call_function(const Expr& e, const Procedure& p);
+    // A variable, element or field (not in parentheses of its own): what a
+    // procedure takes by reference, and what LEN measures of a number.
+    bool is_variable(const Expr& x);
     std::string arguments(const Expr& at, const std::vector<Declarator>& params, const std::vector<ExprP>& args,
                           const std::string& what);
     // Each expression is worked out once: the type checks of the built-in
@@ -202,9 +211,11 @@ public:
     void block(const Block& b);
     void statement(const Stmt& s);
     void print(const Stmt& s);
-    // The format of PRINT USING or PRINT # USING and each value formatted
-    // in turn into `output`.
-    std::string using_items(const Stmt& s, const Expr& format);
+    // The format of PRINT USING or PRINT # USING and each value from item
+    // `from` on formatted in turn into `output`.
+    std::string using_items(const Stmt& s, size_t from, const Expr& format);
+    // TAB(n) or SPC(n) in a PRINT list: "TAB", "SPC"; else null.
+    const char* print_move(const Expr& x);
     void assign(const Stmt& s);
     std::string store(const Value& place, const std::string& code);
     bool place_makes_strings(const Expr& target);

@@ -47,10 +47,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string cpp;
-    if (!ferixc::translate(source, symbol, cpp)) {
-        std::cerr << source.report();
-        return 1;
-    }
+    const bool translated = ferixc::translate(source, symbol, cpp);
+    // Warnings too, when there are only warnings.
+    std::cerr << source.report();
+    if (!translated) return 1;
     std::string temporary = output + ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary);

@@ -104,7 +104,12 @@ void Scope::share(Symbol* s) {
 
 std::string mangle(const std::string& prefix, const std::string& name, Type type) {
     std::string out = prefix;
-    for (char c : name) out += std::isalnum((unsigned char)c) ? char(std::tolower((unsigned char)c)) : '_';
+    // Letters become lower case, so the capital D of a period cannot meet
+    // any other name's: my.total and my_total stay apart.
+    for (char c : name) {
+        if (c == '.') out += "_D";
+        else out += std::isalnum((unsigned char)c) ? char(std::tolower((unsigned char)c)) : '_';
+    }
     switch (type) {
     case Type::Integer: out += "_i"; break;
     case Type::Long: out += "_l"; break;

@@ -28,6 +28,8 @@ struct Symbol {
     bool shared = false;      // module symbols seen by every procedure (DIM SHARED, CONST)
     bool is_reference = false;  // a parameter passed by reference (a pointer)
     std::string const_code;     // constants: the C++ value
+    bool has_number = false;    // a numeric constant whose value is known here
+    long double number = 0;
     std::string cname;          // the C++ identifier
     std::string record;         // Type::Record: the TYPE's name
     int fixed = 0;              // STRING * n: n (the storage is n bytes at cname)

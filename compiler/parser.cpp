@@ -223,9 +223,13 @@ struct Parser {
             ++p;
             ExprP inner = expression();
             expect_op(")");
+            inner->grouped = true;
             return inner;
         }
         if (k.kind == Tok::Name) return name_reference();
+        // SCREEN(row, column [, colour]) is a function; SCREEN alone a statement.
+        if (k.kind == Tok::Keyword && k.text == "SCREEN" && ahead().kind == Tok::Op && ahead().text == "(")
+            return name_reference();
         if (k.kind == Tok::Keyword && (k.text == "STRING" || k.text == "INPUT") ) fail("expected expression but found " + describe(k));
         fail("expected expression but found " + describe(k));
     }
@@ -243,9 +247,13 @@ struct Parser {
         if (is_op("(")) {
             ++p;
             e->parens = true;
+            // INPUT$(n, #f): the file number may have its mark.
+            const bool file_mark = e->text == "INPUT" && e->suffix == '$';
             if (!accept_op(")")) {
-                do e->args.push_back(expression());
-                while (accept_op(","));
+                do {
+                    if (file_mark && !e->args.empty()) accept_op("#");
+                    e->args.push_back(expression());
+                } while (accept_op(","));
                 expect_op(")");
                 set_depth(*e, k);
             }
@@ -372,6 +380,11 @@ struct Parser {
         } leave{block_depth};
         bool line_start = p == 0 || t[p - 1].kind == Tok::Newline;
         for (;;) {
+            if (src.stopped()) {
+                // Too many errors: nothing more is looked at.
+                p = t.size() - 1;
+                return;
+            }
             if (cur().kind == Tok::Newline) {
                 if (single_line) return;
                 ++p;
@@ -536,6 +549,7 @@ struct Parser {
         if (w == "DIM" || w == "REDIM" || w == "STATIC" || w == "SHARED") {
             auto s = make(Stmt::Dim, at);
             s->text = w;
+            s->dynamic = at.dynamic;
             if (w != "SHARED" && accept_kw("SHARED")) s->flag = true;
             if (w == "REDIM" && cur().kind == Tok::Name && cur().text == "PRESERVE" && !cur().suffix &&
                 ahead().kind == Tok::Name) {
@@ -720,6 +734,17 @@ struct Parser {
         }
     }
 
+    // OPTION BASE 0 or 1: the lower bound of the arrays whose DIM gives none.
+    StmtP option_base(const Token& at) {
+        p += 2;
+        const Token& n = cur();
+        if (n.kind != Tok::Number || (n.text != "0" && n.text != "1") || n.suffix)
+            fail("expected 0 or 1 after OPTION BASE but found " + describe(n));
+        ++p;
+        program.option_base = n.text == "1" ? 1 : 0;
+        return make(Stmt::Nothing, at);
+    }
+
     static bool takes_arguments(const std::string& keyword) {
         const BuiltinStatement* row = find_statement(keyword);
         return row && row->syntax == Syntax::Arguments;
@@ -833,6 +858,7 @@ struct Parser {
 
     StmtP name_statement() {
         const Token at = cur();
+        if (!at.suffix && at.text == "OPTION" && ahead().kind == Tok::Name && ahead().text == "BASE") return option_base(at);
         // WRITE without a file number is the screen's.
         if (!at.suffix && at.text == "WRITE" && !(ahead().kind == Tok::Op && (ahead().text == "=" || ahead().text == "#")))
             return write_screen(at);
@@ -869,6 +895,9 @@ struct Parser {
         s->text2 = target_expr->suffix ? std::string(1, target_expr->suffix) : "";
         s->flag = true;  // without CALL
         if (target_expr->parens) {
+            // Inc (x): without CALL the parentheses belong to the argument,
+            // which is then a value, not the variable.
+            if (target_expr->args.size() == 1) target_expr->args[0]->grouped = true;
             for (auto& a : target_expr->args) s->exprs.push_back(std::move(a));
             if (accept_op(",")) {
                 do s->exprs.push_back(expression());
@@ -1100,6 +1129,10 @@ struct Parser {
             if (is_op(";") || is_op(",")) {
                 item.separator = cur().text[0];
                 ++p;
+            } else if (accept_kw("USING")) {
+                // PRINT x; USING f$; y: the items after it are formatted.
+                item.format = expression();
+                expect_op(";");
             } else {
                 item.value = expression();
             }
@@ -1446,6 +1479,8 @@ struct Parser {
         ++p;
         for (;;) {
             while (cur().kind == Tok::Newline || is_op(":")) ++p;
+            // A numbered program numbers the lines of its TYPEs too.
+            if (cur().kind == Tok::Number && t[p - 1].kind == Tok::Newline) ++p;
             if (is_end_of("TYPE")) {
                 p += 2;
                 break;

@@ -7,11 +7,33 @@
 
 namespace ferixc {
 
-void Source::error(int line, int column, const std::string& message) {
+void Source::add(int line, int column, const std::string& message, bool warning) {
     // One message per place is enough: recovery may revisit it.
-    for (const auto& d : diagnostics)
-        if (d.line == line && d.column == column) return;
-    diagnostics.push_back({line, column, message});
+    if (places_.count({line, column})) return;
+    if (!warning && stopped()) return;
+    places_.insert({line, column});
+    diagnostics.push_back({line, column, message, warning});
+    if (!warning) ++errors_;
+}
+
+void Source::error(int line, int column, const std::string& message) { add(line, column, message, false); }
+
+void Source::warning(int line, int column, const std::string& message) { add(line, column, message, true); }
+
+const std::string& Source::file_name(int line) const {
+    const size_t file = size_t(file_of_line(line));
+    return file > 0 && file < files.size() ? files[file] : path;
+}
+
+int Source::program_line(int line) const {
+    // An included file's statements report the line of the $INCLUDE in the
+    // program, which is where a reader of the program finds them.
+    for (int guard = 0; file_of_line(line) != 0 && guard < 64; ++guard) {
+        const size_t file = size_t(file_of_line(line));
+        if (file >= included_at.size()) return line_in_file(line);
+        line = included_at[file];
+    }
+    return line_in_file(line);
 }
 
 std::string Source::report() const {
@@ -20,7 +42,11 @@ std::string Source::report() const {
         return a.line != b.line ? a.line < b.line : a.column < b.column;
     });
     std::ostringstream out;
-    for (const auto& d : sorted) out << path << ':' << d.line << ':' << d.column << ": error: " << d.message << '\n';
+    for (const auto& d : sorted)
+        out << file_name(d.line) << ':' << line_in_file(d.line) << ':' << d.column
+            << (d.warning ? ": warning: " : ": error: ") << d.message << '\n';
+    if (stopped())
+        out << path << ": too many errors; stopped after " << ERROR_LIMIT << '\n';
     return out.str();
 }
 

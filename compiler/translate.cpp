@@ -9,7 +9,9 @@ namespace ferixc {
 
 bool translate(Source& source, const std::string& symbol, std::string& output) {
     std::vector<Token> tokens = lex(source);
+    if (source.stopped()) return false;
     Program program = parse(source, tokens);
+    if (source.stopped()) return false;
     std::string text = emit(source, program, symbol);
     if (source.failed()) return false;
     output = std::move(text);

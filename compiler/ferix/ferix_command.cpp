@@ -315,20 +315,7 @@ int cached_build(const Request& r, const Toolchain& t, std::string* executable) 
         window_options = std::to_string(r.scale ? r.scale : 1) + ", " + (r.resizable ? "1" : "0");
     std::string main_cpp = entry_source(r, program_path, window_options);
 
-    Hash key;
-    key.add("ferix build 1");
-    key.add(source_bytes);
-    key.add(main_cpp);
-    key.add(FERIX_CXX);
-    key.add(FERIX_BUILD_FLAGS);
-    key.add_file_identity(t.ferixc);
-    key.add_file_identity(t.runtime_library);
-    key.add_file_identity(t.platform_library);
-    key.add_file_identity(t.include + "/runtime/core/program.h");
-
-    std::string root = cache_root(), entry = root + "/" + key.hex();
-    *executable = entry + "/program";
-    if (is_executable(*executable)) return 0;
+    std::string root = cache_root();
     if (!make_folders(root)) {
         std::fprintf(stderr, "ferix: cannot make the cache folder %s: %s\n", root.c_str(), std::strerror(errno));
         return 1;
@@ -341,10 +328,35 @@ int cached_build(const Request& r, const Toolchain& t, std::string* executable) 
     const std::vector<std::string> made = {"program.cpp", "main.cpp", "program"};
     // A name that starts with "-" must not read as an option.
     std::string source = r.source[0] == '-' ? "./" + r.source : r.source;
+    // Translated first, every time (it takes milliseconds): the translation
+    // holds the files the program includes, whose changes a key made of
+    // the .bas file alone would miss.
     int code = run_tool({t.ferixc, source, "-o", work + "/program.cpp"});
+    std::string translation;
+    if (code == 0 && !read_file(work + "/program.cpp", &translation)) code = 1;
     if (code != 0) {  // its diagnostics are on stderr already
         remove_tree(work, made);
         return code;
+    }
+
+    Hash key;
+    key.add("ferix build 2");
+    key.add(source_bytes);
+    // Without its first line, which names the path the program was given by.
+    key.add(translation.substr(std::min(translation.size(), translation.find('\n'))));
+    key.add(main_cpp);
+    key.add(FERIX_CXX);
+    key.add(FERIX_BUILD_FLAGS);
+    key.add_file_identity(t.ferixc);
+    key.add_file_identity(t.runtime_library);
+    key.add_file_identity(t.platform_library);
+    key.add_file_identity(t.include + "/runtime/core/program.h");
+
+    std::string entry = root + "/" + key.hex();
+    *executable = entry + "/program";
+    if (is_executable(*executable)) {
+        remove_tree(work, made);
+        return 0;
     }
     if (!write_file(work + "/main.cpp", main_cpp)) {
         std::fprintf(stderr, "ferix: cannot write in %s\n", work.c_str());

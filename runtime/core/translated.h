@@ -189,12 +189,6 @@ inline bool for_done(T counter, T limit, T step) {
     return step >= 0 ? counter > limit : counter < limit;
 }
 
-// ---- READ and DATA: the items of every DATA statement, in order.
-struct DataItem {
-    const char* text;
-    int32_t length;
-    int32_t quoted;
-};
 
 }  // namespace basic
 
@@ -370,34 +364,6 @@ inline void swap_strings(BasicString* a, BasicString* b) {
     string_assign(a, b);
     string_assign(b, t);
     string_free(t);
-}
-
-// READ: the next DATA item, or error 4 (Out of DATA) and null.
-struct DataCursor {
-    const DataItem* items;
-    int32_t count;
-    int32_t position;
-};
-inline const DataItem* next_data(DataCursor& cursor) {
-    if (cursor.position >= cursor.count) {
-        raise_error(4);
-        return nullptr;
-    }
-    return &cursor.items[cursor.position++];
-}
-inline long double read_number(DataCursor& cursor) {
-    const DataItem* item = next_data(cursor);
-    if (!item) return 0;
-    if (item->quoted) {
-        raise_error(13);
-        return 0;
-    }
-    return text_to_number(string_literal(item->text, item->length));
-}
-inline BasicString* read_text(DataCursor& cursor) {
-    const DataItem* item = next_data(cursor);
-    if (!item) return empty_string;
-    return string_literal(item->text, item->length);
 }
 
 }  // namespace basic

@@ -69,10 +69,17 @@ int64_t file_bytes_read();
 
 // PRINT #: one call per piece of output.
 void print_to_file(int32_t n, const BasicString* text, int32_t space, int32_t zone, int32_t line);
+// TAB(column) and SPC(count) in PRINT #, by the file's column: TAB past the
+// column goes to the next line first; below 1 it is 1.
+void print_tab_to_file(int32_t n, int32_t column);
+void print_spaces_to_file(int32_t n, int32_t count);
 // INPUT # and LINE INPUT #.
 void input_string(int32_t n, BasicString* variable);
 void line_input(int32_t n, BasicString* variable);
 long double input_number(int32_t n, uint32_t type_word);
+// INPUT$(count, #n): the next count bytes of a file open for INPUT (line
+// ends and all), BINARY or RANDOM; error 62 when the file ends first.
+BasicString* input_file_chars(int32_t count, int32_t n);
 int64_t input_integer64(int32_t n);
 uint64_t input_unsigned64(int32_t n);
 // EOF, LOF, LOC, SEEK function and SEEK statement.

@@ -378,3 +378,76 @@ void seek_to(int32_t n, int64_t p) {
     else if (result == FILE_NOT_OPEN) raise_error(258);
     else if (result) raise_error(75);
 }
+
+BasicString* input_file_chars(int32_t count, int32_t n) {
+    if (pending()) return string_new(0, 1);
+    if (count < 1 || count > 32767) {
+        raise_error(5);
+        return string_new(0, 1);
+    }
+    if (n < 0) {
+        raise_error(52);
+        return string_new(0, 1);
+    }
+    int32_t index = open_file_index(n);
+    if (index < 0) return string_new(0, 1);
+    const uint8_t mode = file_record(index).mode;
+    if (mode == FILE_OUTPUT) {
+        raise_error(54);
+        return string_new(0, 1);
+    }
+    scratch.clear();
+    if (mode == FILE_INPUT) {
+        // Every byte counts, line ends and commas too; Ctrl+Z ends the file.
+        if (input_file(n) < 0) return string_new(0, 1);
+        while (int32_t(scratch.size()) < count) {
+            int32_t b = read_byte(index);
+            if (b == READ_FAILED) return string_new(0, 1);
+            if (b == END_OF_DATA) {
+                raise_error(62);
+                return string_new(0, 1);
+            }
+            scratch += char(b);
+        }
+    } else {
+        // RANDOM and BINARY: the bytes at the position.
+        if (!file_record(index).can_read) {
+            raise_error(75);
+            return string_new(0, 1);
+        }
+        scratch.resize(size_t(count));
+        const int64_t result = file_read(index, -1, scratch.data(), count);
+        if (result && result != FILE_END) {
+            raise_transfer_error(result);
+            return string_new(0, 1);
+        }
+        if (file_bytes_read() < count) {
+            raise_error(62);
+            return string_new(0, 1);
+        }
+    }
+    return string_from_bytes(scratch.data(), int32_t(scratch.size()));
+}
+
+// TAB and SPC in PRINT #: blanks by the file's own column. A file has no
+// width, so TAB's column is taken as it is.
+void print_tab_to_file(int32_t n, int32_t column) {
+    if (pending() || n < 0) return;
+    int32_t index = open_file_index(n);
+    if (index < 0) return;
+    const int64_t target = column < 1 ? 1 : column;
+    int64_t at = file_record(index).column;
+    std::string out;
+    if (at > target) {
+        out = "\r\n";
+        at = 1;
+    }
+    out.append(size_t(target - at), ' ');
+    print_to_file(n, string_from_bytes(out.data(), int32_t(out.size())), 0, 0, 0);
+}
+
+void print_spaces_to_file(int32_t n, int32_t count) {
+    if (pending() || n < 0) return;
+    std::string out(size_t(count > 0 ? count : 0), ' ');
+    print_to_file(n, string_from_bytes(out.data(), int32_t(out.size())), 0, 0, 0);
+}

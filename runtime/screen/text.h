@@ -17,6 +17,11 @@ void print_string(const BasicString* text, int32_t newline);
 void start_print_bytes(size_t length);
 void print_bytes(const uint8_t* bytes, size_t length, int32_t newline);
 void next_print_zone();
+// TAB(column): blanks to that column of the line (the column modulo the
+// width; below 1 it is 1), on the next line when the cursor is past it.
+// SPC(count): count modulo the width blanks.
+void print_tab(int32_t column);
+void print_spc(int32_t count);
 void new_line();
 
 // LOCATE. flags bits 0 to 4: row, column, shown, start, stop given.
@@ -28,6 +33,10 @@ void set_view_print(int32_t top, int32_t bottom, int32_t given);
 void clear_screen(int32_t kind, int64_t colour, uint32_t flags);
 int32_t current_row();                  // CSRLIN
 int32_t current_column(int32_t ignored); // POS
+// SCREEN(row, column [, colour]): the character in a cell of the active
+// page, or its colour (the attribute on a text page) when colour is given
+// and not 0. A cell off the page is error 5.
+int32_t screen_cell(int32_t row, int32_t column, int32_t colour, int32_t given);
 void set_control_codes(int32_t n);
 
 // KEY ON / OFF (not forced), KEY n, text$, SCREEN and CLS (forced).

@@ -104,6 +104,52 @@ BasicString* basic_inkey() {
     return string_from_bytes(bytes, length);
 }
 
+// ---- INPUT$(n) ----
+
+// The second byte of an extended key that INPUT$ took the first byte of:
+// the next INPUT$ starts with it, as the next INKEY$ would.
+static int32_t input_keys_held = -1;
+
+BasicString* input_keys(int32_t count) {
+    if (pending_error.load()) return string_new(0, 1);
+    if (count < 1 || count > 32767) {
+        raise_error(5);
+        return string_new(0, 1);
+    }
+    std::string keys;
+    const ConsoleInputSource* source = console_input();
+    while (int32_t(keys.size()) < count) {
+        if (input_keys_held >= 0) {
+            keys += char(input_keys_held);
+            input_keys_held = -1;
+            continue;
+        }
+        if (source) {
+            if (console_byte_ready(source, 9)) {
+                keys += char(console_take_byte());
+                continue;
+            }
+            if (console_ended_now()) {
+                // Nothing more will come: the keys there are, and error 62.
+                raise_error(62);
+                return string_new(0, 1);
+            }
+        } else {
+            uint8_t bytes[2];
+            int32_t length = take_bios_key(bytes);
+            if (length) {
+                keys += char(bytes[0]);
+                if (length == 2) input_keys_held = bytes[1];
+                continue;
+            }
+            wait_ms(1);
+        }
+        statement_hook(0);
+        if (stop_requested.load() || pending_error.load()) return string_new(0, 1);
+    }
+    return string_from_bytes(keys.data(), int32_t(keys.size()));
+}
+
 bool end_take_key() {
     uint8_t bytes[2];
     return take_bios_key(bytes) != 0;

@@ -10,6 +10,12 @@ BasicString* basic_inkey();
 // The same without a string: the key's one or two bytes; 0 when none.
 int32_t take_bios_key(uint8_t bytes[2]);
 
+// INPUT$(count): that many bytes of keys from the BIOS keyboard buffer
+// (an extended key gives 0 and its scan code), waiting for them, shown
+// nowhere; in a console program, bytes of standard input (error 62 when
+// it ends first). A count outside 1 to 32767 is error 5.
+BasicString* input_keys(int32_t count);
+
 // SLEEP [seconds]: waits for a key pressed during the wait, or the time.
 void basic_sleep(int32_t seconds, int32_t given);
 

@@ -37,7 +37,8 @@ add_dependencies(test_compiler ferixc_fuzz)
 # tests/compiler/test_console_corpus.sh runs each in a pipe and compares
 # what it writes with its '> lines.
 set(CONSOLE_CORPUS arithmetic arrays clear declarations def_fn errors for_loops procedures records
-                   resume select_case static_arrays strings control conditions system_statement float_overflow)
+                   resume select_case static_arrays strings control conditions system_statement float_overflow
+                   args_by_value read_data swap_records syntax_forms includes bom)
 foreach(name ${CONSOLE_CORPUS})
   add_executable(console_corpus_${name} ${PROJECT_SOURCE_DIR}/tests/compiler/console/console_main.cpp
                                         ${PROJECT_BINARY_DIR}/generated/corpus_${name}.cpp)

@@ -20,7 +20,7 @@ std::string diagnose(const std::string& text) {
     source.text = text;
     std::string cpp;
     bool ok = ferixc::translate(source, ferixc::DEFAULT_SYMBOL, cpp);
-    EXPECT_EQ(ok, source.diagnostics.empty());
+    EXPECT_EQ(ok, !source.failed());
     return source.report();
 }
 
@@ -59,7 +59,10 @@ const Case CASES[] = {
     {"SUB s\nSUB t\nEND SUB\nEND SUB\n",
      "t.bas:2:1: error: SUB inside a procedure\nt.bas:4:1: error: END SUB without SUB\n"},
     {"FUNCTION f\nEND SUB\n", "t.bas:1:1: error: FUNCTION without END FUNCTION\n"},
-    {"DECLARE SUB missing ()\n", "t.bas:1:13: error: SUB MISSING is declared but not defined\n"},
+    // A DECLARE of a procedure never defined is an error only where it is called.
+    {"DECLARE SUB missing ()\nPRINT 1\n", ""},
+    {"DECLARE SUB missing ()\nCALL missing\n", "t.bas:2:1: error: subprogram not defined: MISSING\n"},
+    {"DECLARE FUNCTION f% (a)\nPRINT f%(1)\n", "t.bas:2:7: error: FUNCTION F is declared but not defined\n"},
     // Files.
     {"OPEN \"f\" FOR READING AS #1\n",
      "t.bas:1:14: error: expected RANDOM, BINARY, INPUT, OUTPUT or APPEND but found 'READING'\n"},
@@ -84,7 +87,7 @@ const Case CASES[] = {
     {"SEEK #1\n", "t.bas:1:8: error: expected ',' but found end of line\n"},
     {"NAME \"a\" \"b\"\n", "t.bas:1:10: error: expected AS but found string\n"},
     {"KILL\n", "t.bas:1:5: error: expected expression but found end of line\n"},
-    {"PRINT #1, \"a\"; TAB(10); 1\n", "t.bas:1:16: error: TAB in PRINT # is not supported yet\n"},
+    {"x = TAB(10)\n", "t.bas:1:5: error: TAB belongs in a PRINT, PRINT # or LPRINT list\n"},
     {"x = EOF(1, 2)\n", "t.bas:1:5: error: wrong number of arguments to EOF\n"},
     {"x = LOF\n", "t.bas:1:5: error: wrong number of arguments to LOF\n"},
     {"EOF(1) = 2\n", "t.bas:1:1: error: 'EOF' is a function and cannot be assigned\n"},

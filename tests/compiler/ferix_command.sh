@@ -27,16 +27,19 @@ mkdir -p "$work/src" "$work/elsewhere"
 printf 'PRINT "HELLO"\n' >"$work/src/hello.bas"
 cd "$work/elsewhere"
 
-# run: translated once, then from the cache; arguments go to the program,
+# run: translated and compiled once, then run from the cache (translated
+# again, which is quick, but not compiled); arguments go to the program,
 # and the .bas file's folder is its current folder.
 out=$(timeout 60 "$ferix" run --console ../src/hello.bas one "two words" --console 2>&1)
 check "run: output" $'HELLO\n[one two words --console]\n'"$work/src" "$out"
 check "run: translated" 1 "$(translations)"
+entries() { ls "$XDG_CACHE_HOME/ferix" | grep -c '^[0-9a-f]\{16\}$'; }
+built=$(stat -c %i.%Y "$XDG_CACHE_HOME"/ferix/*/program)
 start=$(date +%s%N)
 out=$(timeout 60 "$ferix" run --console ../src/hello.bas 2>&1)
 elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
 check "run again: output" $'HELLO\n[]\n'"$work/src" "$out"
-check "run again: from the cache" 1 "$(translations)"
+check "run again: from the cache" "1 $built" "$(entries) $(stat -c %i.%Y "$XDG_CACHE_HOME"/ferix/*/program)"
 echo "second run took $elapsed ms (the program's start-up waits for a second boundary)"
 ls "$XDG_CACHE_HOME/ferix" | grep -q '^[0-9a-f]\{16\}$' || fail "cache: no entry under XDG_CACHE_HOME"
 
@@ -44,7 +47,7 @@ ls "$XDG_CACHE_HOME/ferix" | grep -q '^[0-9a-f]\{16\}$' || fail "cache: no entry
 printf 'PRINT "CHANGED"\n' >"$work/src/hello.bas"
 out=$(timeout 60 "$ferix" run --console ../src/hello.bas 2>&1)
 check "changed source: output" "CHANGED" "$(echo "$out" | head -1)"
-check "changed source: translated again" 2 "$(translations)"
+check "changed source: built again" 2 "$(entries)"
 
 # build leaves an executable; --console decides what kind.
 timeout 60 "$ferix" build --console ../src/hello.bas -o "$work/hello-console" || fail "build --console"
@@ -53,7 +56,7 @@ check "built console program" $'CHANGED\n[a]\n'"$work" "$out"
 timeout 60 "$ferix" build ../src/hello.bas -o "$work/hello-window" || fail "build (window)"
 [ -x "$work/hello-window" ] || fail "build (window): no executable"
 cmp -s "$work/hello-window" "$work/hello-console" && fail "window and console builds are the same"
-check "builds: translated for each" 4 "$(translations)"
+check "builds: translated for each" 5 "$(translations)"
 
 # The translator's errors come through with its exit code; nothing runs.
 printf 'PRINT "X"\nFAIL 3\n' >"$work/src/bad.bas"

@@ -1,6 +1,8 @@
 // Seeded driver for the translator: random bytes, and the corpus programs
 // mutated (bytes changed, lines dropped, duplicated or swapped, tokens
-// spliced in). Accepted mutants are sampled evenly over the run (a
+// spliced in, includes of a few files beside them: a library, one that
+// includes it, one that includes itself, a broken one, and now and then a
+// mutant). Accepted mutants are sampled evenly over the run (a
 // reservoir of <keep>) and written out so that the script can compile what
 // the translator emitted for them.
 // usage: driver <seconds> <corpus dir> <accepted dir> [keep]
@@ -42,16 +44,34 @@ int main(int argc, char** argv) {
     if (argc < 4) return 2;
     const double seconds = std::atof(argv[1]);
     std::vector<std::string> seeds;
-    for (const auto& entry : std::filesystem::directory_iterator(argv[2])) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(argv[2])) {
+        if (!entry.is_regular_file()) continue;
         std::ifstream in(entry.path(), std::ios::binary);
         seeds.emplace_back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
     if (seeds.empty()) return 2;
+    // The files the mutants may include, in a folder beside the kept ones.
+    const std::filesystem::path includes = std::filesystem::path(argv[3]) / "includes";
+    std::filesystem::create_directories(includes);
+    const std::pair<const char*, const char*> FILES[] = {
+        {"lib.bi", "DECLARE SUB Greet (n$)\nCONST LIBVAL = 3\nSUB Greet (n$)\n    PRINT \"hi \"; n$\nEND SUB\n"},
+        {"Nested.BI", "'$INCLUDE: 'lib.bi'\nDIM SHARED table(LIBVAL)\n"},
+        {"self.bi", "'$INCLUDE: 'self.bi'\n"},
+        {"broken.bi", "x = (\nEND IF\n"},
+        {"mutant.bi", "' replaced by mutants\n"}};
+    for (const auto& [name, text] : FILES) std::ofstream(includes / name, std::ios::binary) << text;
+    const std::string fuzz_path = (includes / "fuzz.bas").string();
     static const char* const PIECES[] = {"IF ", " THEN ", "ELSE", "END IF", "FOR i = 1 TO ", "NEXT", "DO", "LOOP",
                                          "SELECT CASE ", "CASE ", "END SELECT", "SUB s", "END SUB", "GOSUB ",
                                          "RETURN", "(", ")", ",", ";", ":", "\"", "$", "%", "&H", "1E", "#", "'",
                                          "FUNCTION f", "END FUNCTION", "GOTO ", "x = ", "DIM a(", "REDIM ", "DATA ",
-                                         "ON ERROR GOTO ", "RESUME", "WHILE", "WEND", "EXIT FOR", "EXIT DO"};
+                                         "ON ERROR GOTO ", "RESUME", "WHILE", "WEND", "EXIT FOR", "EXIT DO",
+                                         "'$INCLUDE: 'lib.bi'\n", "REM $INCLUDE: 'nested.bi'\n",
+                                         "'$INCLUDE: 'self.bi'\n", "'$INCLUDE: 'broken.bi'\n",
+                                         "'$INCLUDE: 'mutant.bi'\n", "'$INCLUDE: 'gone.bi'\n", "'$DYNAMIC\n",
+                                         "'$STATIC\n", "'$HUGE\n", "? ", " _\n", "my.var", "p.x", "OPTION BASE 1",
+                                         "USING \"##.#\"; ", "TAB(", "SPC(", "INPUT$(1, #1)", "SCREEN(1, 1)",
+                                         "SWAP a, b", "LEN(", "AS STRING * ", "READ a$, n", "RESTORE", "\xEF\xBB\xBF"};
     const size_t keep = argc > 4 ? size_t(std::atol(argv[4])) : 4;
     const char* given = std::getenv("FERIX_FUZZ_SEED");
     const uint64_t seed = given && *given ? std::strtoull(given, nullptr, 10)
@@ -89,6 +109,8 @@ int main(int argc, char** argv) {
             for (const auto& line : lines) text += line + "\n";
         }
         if (trace) std::ofstream(std::string(argv[3]) + "/current.bas", std::ios::binary) << text;
+        // Now and then a mutant becomes the file that mutants include.
+        if (runs % 64 == 1) std::ofstream(includes / "mutant.bi", std::ios::binary) << text;
         const bool mutant = runs % 8 != 0;
         ++runs;
         if (!mutant || !keep) {
@@ -97,7 +119,7 @@ int main(int argc, char** argv) {
         }
         // The fuzz target's checks, keeping the C++ of what is accepted.
         ferixc::Source source;
-        source.path = "fuzz.bas";
+        source.path = fuzz_path;
         source.text = text;
         std::string cpp;
         const bool ok = ferixc::translate(source, "FUZZ_PROGRAM", cpp);

@@ -1,0 +1,1 @@
+CONST RED = 4, BLUE = 1
