@@ -136,4 +136,27 @@ wait_for "Continue?" && {
     wait_for "run_error.bas:5: error 5: Illegal function call"
 }
 
+# SHELL gives the terminal to the command and takes it back.
+export CONSOLE_MARK="$WORK/mark"
+start_in_terminal 80 25 "$(program shell_then)"
+wait_for "after the command" && {
+    wait_for "before the command"
+    [ "$(cat "$WORK/mark" 2>/dev/null)" = "the command ran" ] || fail "shell: the command did not run"
+    keys Space
+    wait_for "Press any key to continue" && keys Space
+    check_exit "shell" 0
+    check_terminal_restored "shell"
+}
+
+# A drawing on a graphics screen: the text shows, and once a notice.
+start_in_terminal 80 30 "$(program draws)"
+wait_for "still text" && {
+    wait_for "text beside a drawing"
+    wait_for "This program draws graphics"
+    [ "$(screen_text | grep -c "This program draws graphics")" = 1 ] || fail "draws: the notice not once"
+    keys Space
+    wait_for "Press any key to continue" && keys Space
+    check_exit "draws" 0
+}
+
 finish "terminal screen"
