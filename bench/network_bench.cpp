@@ -91,15 +91,18 @@ BENCHMARK(BM_LoopbackPutGetString);
 // Process processor time over about two seconds of the loop, as a share
 // of one core.
 template <typename Pass>
+double cpu_percent_of(Pass pass) {
+    std::clock_t cpu = std::clock();
+    auto wall = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - wall < std::chrono::seconds(2)) pass();
+    double cpu_s = double(std::clock() - cpu) / CLOCKS_PER_SEC;
+    double wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+    return 100.0 * cpu_s / wall_s;
+}
+
+template <typename Pass>
 void cpu_share(benchmark::State& state, Pass pass) {
-    for (auto _ : state) {
-        std::clock_t cpu = std::clock();
-        auto wall = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() - wall < std::chrono::seconds(2)) pass();
-        double cpu_s = double(std::clock() - cpu) / CLOCKS_PER_SEC;
-        double wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
-        state.counters["cpu_percent"] = 100.0 * cpu_s / wall_s;
-    }
+    for (auto _ : state) state.counters["cpu_percent"] = cpu_percent_of(pass);
 }
 
 void BM_PollingLoopCpu(benchmark::State& state) {
@@ -136,8 +139,7 @@ void BM_HostIdleAfterAThousandClients(benchmark::State& state) {
     (void)p;
     for (auto _ : state) {
         const int before_fds = open_descriptors();
-        cpu_share(state, pass);
-        const double before = state.counters["cpu_percent"];
+        const double before = cpu_percent_of(pass);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(uint16_t(port));
@@ -155,9 +157,8 @@ void BM_HostIdleAfterAThousandClients(benchmark::State& state) {
             else delay(0.001);
         }
         for (int k = 0; k < 500 && open_descriptors() != before_fds; ++k) pass();
-        cpu_share(state, pass);
         state.counters["cpu_percent_before"] = before;
-        state.counters["cpu_percent_after"] = state.counters["cpu_percent"];
+        state.counters["cpu_percent_after"] = cpu_percent_of(pass);
         state.counters["descriptors_before"] = before_fds;
         state.counters["descriptors_after"] = open_descriptors();
         state.counters["streams"] = double(streams.size());

@@ -1030,11 +1030,12 @@ void Emitter::statement(const Stmt& s) {
         if (a.type != b.type || a.record != b.record)
             fail(s.line, s.column, "type mismatch: SWAP needs two variables of one type");
         if (a.type == Type::String) act(s.line, "basic::swap_strings(" + a.code + ", " + b.code + ");");
-        else if (a.type == Type::Record)
-            act(s.line, "{ " + record_type(a.record) + "& x = " + a.code + "; " + record_type(a.record) + "& y = " + b.code +
-                            "; " + record_type(a.record) + " t = x; x = y; y = t; }");
-        else act(s.line, std::string("{ ") + c_type(a.type) + "& x = " + a.code + "; " + c_type(a.type) + "& y = " +
-                             b.code + "; " + c_type(a.type) + " t = x; x = y; y = t; }");
+        else {
+            // Through the bytes: a record's field may be at any offset,
+            // where no reference to a number may be bound.
+            const std::string type = a.type == Type::Record ? record_type(a.record) : c_type(a.type);
+            act(s.line, "basic::swap_bytes(&(" + a.code + "), &(" + b.code + "), sizeof(" + type + "));");
+        }
         return;
     }
     case Stmt::Erase: return erase(s);

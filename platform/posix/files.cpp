@@ -48,11 +48,38 @@ int watch_signal() { return SIGRTMIN + 5; }
 // had), so that their locks keep other lockers out as every lock does.
 int lock_descriptors[WATCH_LIMIT];
 
+#if defined(__SANITIZE_THREAD__)
+// ThreadSanitizer runs a signal handler only when its thread comes to a
+// call it intercepts, so a lease break could wait out the kernel's whole
+// lease-break time: no leases are taken, and every check asks the system.
+constexpr bool LEASES = false;
+#else
+constexpr bool LEASES = true;
+#endif
+
+// The file each lease is on, and the highest descriptor that has held one.
+uint64_t watch_identity[WATCH_LIMIT];
+int highest_watched = -1;
+
+uint64_t identity_of(const struct stat& st) { return (uint64_t(st.st_dev) << 40) ^ uint64_t(st.st_ino); }
+
+// Lets go of this process's own leases on a file before it opens the file
+// again: the open would otherwise wait for the signal its own lease sends.
+void release_own_leases(uint64_t identity) {
+    for (int fd = 0; fd <= highest_watched; ++fd) {
+        if (watch_identity[fd] != identity || watch_state[fd].load(std::memory_order_acquire) != 1) continue;
+        watch_state[fd].store(2, std::memory_order_release);
+        fcntl(fd, F_SETLEASE, F_UNLCK);
+    }
+}
+
 int lock_descriptor(int fd) {
     if (fd < 0 || fd >= WATCH_LIMIT) return fd;
     if (lock_descriptors[fd] == 0) {
         lock_descriptors[fd] = -1;
-        if ((fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+        struct stat st;
+        if ((fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY && fstat(fd, &st) == 0) {
+            release_own_leases(identity_of(st));
             char path[48];
             std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
             int both = open(path, O_RDWR | O_CLOEXEC);
@@ -277,6 +304,8 @@ int64_t platform_file_open(const char* name, uint32_t* access, uint32_t deny, in
     // kind can be taken; the access granted to the program stays as asked.
     uint32_t asked = *access & 3;
     int append = (*access & PLATFORM_ACCESS_APPEND) ? O_APPEND : 0;
+    struct stat st;
+    if (stat(name, &st) == 0) release_own_leases(identity_of(st));
     int fd = open_with(name, (kind == 0 && asked == 1 ? O_RDONLY : O_RDWR) | append, kind);
     uint32_t granted = asked;
     if (fd < 0 && errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG && errno != EMFILE &&
@@ -298,7 +327,6 @@ int64_t platform_file_open(const char* name, uint32_t* access, uint32_t deny, in
         *error = map_errno(errno, name, false);
         return -1;
     }
-    struct stat st;
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         close(fd);
         *error = PLATFORM_ERROR_ACCESS_DENIED;
@@ -418,7 +446,7 @@ bool platform_file_range_locked(int64_t handle, uint64_t first, uint64_t last, u
 uint64_t platform_file_identity(int64_t handle) {
     struct stat st;
     if (fstat(int(handle), &st) != 0) return 0;
-    return (uint64_t(st.st_dev) << 40) ^ uint64_t(st.st_ino);
+    return identity_of(st);
 }
 
 bool platform_file_watch(int64_t handle) {
@@ -426,8 +454,12 @@ bool platform_file_watch(int64_t handle) {
     int fd = int(handle);
     uint8_t state = watch_state[fd].load(std::memory_order_acquire);
     if (state == 1) return true;
-    if (state == 3 || !watch_handler_installed()) return false;
+    if (!LEASES || state == 3 || !watch_handler_installed()) return false;
     int kind = (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY ? F_RDLCK : F_WRLCK;
+    struct stat st;
+    if (fstat(fd, &st) != 0) return false;
+    watch_identity[fd] = identity_of(st);
+    if (fd > highest_watched) highest_watched = fd;
     // The signal is set again each time: letting a lease go clears it.
     watch_state[fd].store(1);
     if (fcntl(fd, F_SETSIG, watch_signal()) == 0 && fcntl(fd, F_SETLEASE, kind) == 0) return true;
@@ -524,5 +556,5 @@ PlatformPathError platform_remove_directory(const char* path) {
 uint64_t platform_name_identity(const char* name) {
     struct stat st;
     if (stat(name, &st) != 0) return 0;
-    return (uint64_t(st.st_dev) << 40) ^ uint64_t(st.st_ino);
+    return identity_of(st);
 }

@@ -366,6 +366,18 @@ inline void swap_strings(BasicString* a, BasicString* b) {
     string_free(t);
 }
 
+// SWAP of two numbers or records, by their bytes: a field of a TYPE
+// record may sit at any offset, where no number may be read in place.
+inline void swap_bytes(void* a, void* b, size_t size) {
+    unsigned char t[256];
+    for (size_t done = 0; done < size; done += sizeof t) {
+        const size_t n = size - done < sizeof t ? size - done : sizeof t;
+        std::memcpy(t, static_cast<unsigned char*>(a) + done, n);
+        std::memmove(static_cast<unsigned char*>(a) + done, static_cast<unsigned char*>(b) + done, n);
+        std::memcpy(static_cast<unsigned char*>(b) + done, t, n);
+    }
+}
+
 }  // namespace basic
 
 namespace basic {

@@ -288,6 +288,17 @@ void line_input(int32_t n, BasicString* variable) {
             ++i;
         }
         if (i > count) i = count;
+        if (first && i + 2 < count && p[i] != 26) {
+            // The line, its end and the byte after it are all in the
+            // read-ahead: the text is taken from there, and the line end
+            // is finished as finish_line_end would.
+            const int32_t b = p[i], c = p[i + 1];
+            const bool pair = (b == 13 && c == 10) || (b == 10 && c == 13);
+            string_assign(variable, string_literal(p, int32_t(i)));
+            file_advance(r, uint64_t(i + 1 + pair));
+            r.at_end = c == 26 || (pair && p[i + 2] == 26);
+            return;
+        }
         scratch.append(reinterpret_cast<const char*>(p), size_t(i));
         file_advance(r, uint64_t(i));
         r.at_end = 0;

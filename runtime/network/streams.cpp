@@ -141,6 +141,11 @@ void network_get_string(int32_t number, BasicString* s) {
     StreamBuffer* b = stream_or_raise(number);
     if (!b) return;
     b->incomplete = 0;
+    if (b->length == 0 && socket_of(b) == NO_SOCKET) {
+        // The peer has gone and everything it sent has been taken.
+        if (s->length) string_assign(s, empty_string);
+        return;
+    }
     // Nothing kept from before: the waiting bytes go straight into the
     // variable's storage when it has room, else into a new string that
     // the variable takes over, without a copy in between.

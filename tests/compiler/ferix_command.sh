@@ -147,6 +147,21 @@ PRINT "|"; INKEY$; "|"
 BAS
     out=$(timeout 120 "$ferix" run --console "$work/src/file_keys.bas" <"$work/keys.txt" 2>&1; echo ".$?")
     check "console keys: a file" $'hi||\n.0' "$out"
+
+    # INPUT$ in a console program takes bytes of standard input, waiting.
+    printf 'a$ = INPUT$(2)\nPRINT a$; "|"; INPUT$(1)\n' >"$work/src/chars.bas"
+    out=$( (printf 'x'; sleep 1; printf 'yz') | timeout 120 "$ferix" run --console "$work/src/chars.bas" 2>&1; echo ".$?")
+    check "console INPUT\$: a pipe" $'xy|z\n.0' "$out"
+
+    # An included file edited since the last build: built again, not
+    # taken from the cache (its name is matched whatever its case).
+    printf "'\$INCLUDE: 'Words.BI'\nPRINT WORD\$\n" >"$work/src/inc.bas"
+    printf 'CONST WORD$ = "first"\n' >"$work/src/words.bi"
+    out=$(timeout 120 "$ferix" run --console "$work/src/inc.bas" 2>&1)
+    check "include: output" "first" "$out"
+    printf 'CONST WORD$ = "second"\n' >"$work/src/words.bi"
+    out=$(timeout 120 "$ferix" run --console "$work/src/inc.bas" 2>&1)
+    check "include edited: built again" "second" "$out"
 else
     echo "no ferixc in $build: the real translator was not tried"
 fi

@@ -8,6 +8,8 @@
 //             until a writer comes
 // It writes "ready" on standard output once it has got there.
 #include <cstdio>
+#include <deque>
+#include <mutex>
 #include <string>
 
 #include "runtime/core/errors.h"
@@ -20,7 +22,15 @@
 
 namespace {
 
-BasicString* text(const std::string& t) { return string_literal(t.data(), int32_t(t.size())); }
+// A constant over a copy of the bytes kept for the whole run: a constant
+// points at its text, and the caller's std::string is often a temporary.
+BasicString* text(const std::string& t) {
+    static std::mutex guard;
+    static std::deque<std::string> kept;
+    std::lock_guard<std::mutex> hold(guard);
+    const std::string& bytes = kept.emplace_back(t);
+    return string_literal(bytes.data(), int32_t(bytes.size()));
+}
 
 void ready() {
     std::printf("ready\n");

@@ -4,6 +4,8 @@
 //   end     END (a key press ends it)
 //   error   error 9 (the dialog's No ends it)
 // It writes 500 lines to out.txt, and "last" as the final line.
+#include <deque>
+#include <mutex>
 #include <string>
 
 #include "platform/sleep.h"
@@ -19,7 +21,15 @@ void statement_end(uint32_t line) {
     if (check_pending.load()) statement_hook(line);
 }
 
-BasicString* text(const std::string& t) { return string_literal(t.data(), int32_t(t.size())); }
+// A constant over a copy of the bytes kept for the whole run: a constant
+// points at its text, and the caller's std::string is often a temporary.
+BasicString* text(const std::string& t) {
+    static std::mutex guard;
+    static std::deque<std::string> kept;
+    std::lock_guard<std::mutex> hold(guard);
+    const std::string& bytes = kept.emplace_back(t);
+    return string_literal(bytes.data(), int32_t(bytes.size()));
+}
 
 void main_module(void*) {
     enter_main_module();

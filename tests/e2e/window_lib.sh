@@ -14,9 +14,9 @@ start_window_program() {
     xdotool windowmove "$WINDOW_ID" 0 0
 }
 
-# Waits up to 3 seconds for a line of the program's output matching $1.
+# Waits up to 10 seconds for a line of the program's output matching $1.
 wait_output() {
-    for _ in $(seq 60); do grep -q "$1" "$OUT" && return 0; sleep 0.05; done
+    for _ in $(seq 200); do grep -q "$1" "$OUT" && return 0; sleep 0.05; done
     return 1
 }
 

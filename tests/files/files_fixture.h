@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <deque>
+#include <mutex>
 #include <string>
 
 #include <grp.h>
@@ -111,7 +113,15 @@ private:
     bool finished_ = false;
 };
 
-inline BasicString* text(const std::string& t) { return string_literal(t.data(), int32_t(t.size())); }
+// A constant over a copy of the bytes kept for the whole run: a constant
+// points at its text, and the caller's std::string is often a temporary.
+inline BasicString* text(const std::string& t) {
+    static std::mutex guard;
+    static std::deque<std::string> kept;
+    std::lock_guard<std::mutex> hold(guard);
+    const std::string& bytes = kept.emplace_back(t);
+    return string_literal(bytes.data(), int32_t(bytes.size()));
+}
 
 inline std::string value_of(const BasicString* s) {
     return std::string(reinterpret_cast<const char*>(s->chars), size_t(s->length));

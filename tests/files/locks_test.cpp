@@ -60,8 +60,7 @@ TEST_F(Locks, ALockedRangeRefusesEveryTransferOfAnotherNumber) {
          }},
         {"GET #2, 1 of a string", RANDOM, 8,
          [] {
-             BasicString* s = text("unchanged");
-             BasicString* v = string_assign(string_new(0, 0), s);
+             BasicString* v = string_assign(string_new(0, 0), text("unchanged"));
              get_string(2, 1, 1, v);
              return value_of(v);
          },
