@@ -114,6 +114,13 @@ Value Emitter::convert(const Value& v, Type to, const Expr& at) {
         fail(at, std::string("type mismatch: ") + type_name(v.type) + " where " + type_name(to) + " is needed");
     Value out;
     out.type = to;
+    if (!v.ext.empty()) {
+        // Rounded once, from the extended value, into the other type.
+        const char* f = to == Type::Integer ? "basic::to_i16(" : to == Type::Long ? "basic::to_i32(" :
+                        to == Type::Single ? "basic::to_single(" : "basic::to_double(";
+        out.code = f + v.ext + ")";
+        return out;
+    }
     if (v.literal && (to == Type::Single || to == Type::Double) &&
         (v.type == Type::Single || v.type == Type::Double || v.lit.size() < 16)) {
         out.code = literal_as(v, to);
@@ -157,7 +164,7 @@ std::string Emitter::string_of(const Expr& e) {
 std::string Emitter::truth(int line, const Expr& e) {
     Value v = value(e);
     if (!is_numeric(v.type)) fail(e, std::string("type mismatch: ") + type_name(v.type) + " where a number is needed");
-    return test(line, "(" + v.code + ") != 0", may_make_strings(e));
+    return test(line, "(" + (v.ext.empty() ? v.code : v.ext) + ") != 0", may_make_strings(e));
 }
 
 Type Emitter::numeric_type(const Expr& e) {
@@ -637,12 +644,23 @@ Value Emitter::compute_value(const Expr& e) {
     return place(e);
 }
 
+Value Emitter::extended(const std::string& code, Type t) {
+    Value v{std::string(t == Type::Single ? "basic::to_single(" : "basic::to_double(") + code + ")", t};
+    v.ext = code;
+    return v;
+}
+
+std::string Emitter::extended_operand(const Value& v, Type t, const Expr& at) {
+    return v.ext.empty() ? convert(v, t, at).code : v.ext;
+}
+
 Value Emitter::unary(const Expr& e) {
     Value a = value(*e.args[0]);
     if (e.op == "-") {
         if (!is_numeric(a.type)) fail(e, "type mismatch: '-' needs a number");
         if (a.type == Type::Integer || a.type == Type::Long)
             return {std::string("basic::negate<") + c_type(a.type) + ">(" + a.code + ")", a.type};
+        if (!a.ext.empty()) return extended("(-" + a.ext + ")", a.type);
         Value v{"(-" + a.code + ")", a.type, a.literal, a.literal ? "-" + a.lit : ""};
         return v;
     }
@@ -668,10 +686,13 @@ Value Emitter::binary(const Expr& e) {
         return {"int16_t(" + f->second + "(" + a.code + ", " + b.code + "))", Type::Integer};
     }
     if (relation) {
+        // Floating values compare in extended precision, as worked out.
         Type t = wider(a.type, b.type);
         std::string c = op == "=" ? "==" : op == "<>" ? "!=" : op;
-        return {"basic::truth16(" + convert(a, t, e).code + " " + c + " " + convert(b, t, e).code + ")",
-                Type::Integer};
+        bool floating = t == Type::Single || t == Type::Double;
+        std::string x = floating ? extended_operand(a, t, e) : convert(a, t, e).code;
+        std::string y = floating ? extended_operand(b, t, e) : convert(b, t, e).code;
+        return {"basic::truth16(" + x + " " + c + " " + y + ")", Type::Integer};
     }
     if (op == "AND" || op == "OR" || op == "XOR" || op == "EQV" || op == "IMP") {
         Type t = a.type == Type::Integer && b.type == Type::Integer ? Type::Integer : Type::Long;
@@ -689,24 +710,22 @@ Value Emitter::binary(const Expr& e) {
                     convert(a, t, e).code + ", " + convert(b, t, e).code + ")",
                 t};
     }
-    if (op == "/") {
+    if (op == "/" || op == "^") {
         Type t = a.type == Type::Double || b.type == Type::Double ? Type::Double : Type::Single;
-        return {std::string("basic::divide<") + c_type(t) + ">(" + convert(a, t, e).code + ", " +
-                    convert(b, t, e).code + ")",
-                t};
-    }
-    if (op == "^") {
-        Type t = a.type == Type::Double || b.type == Type::Double ? Type::Double : Type::Single;
-        std::string pw = "basic::power(" + convert(a, Type::Double, e).code + ", " + convert(b, Type::Double, e).code + ")";
-        return {t == Type::Double ? pw : "basic::to_single(" + pw + ")", t};
+        return extended(std::string(op == "/" ? "basic::divide_extended(" : "basic::power_extended(") +
+                            extended_operand(a, t, e) + ", " + extended_operand(b, t, e) + ")",
+                        t);
     }
     Type t = wider(a.type, b.type);
-    std::string x = convert(a, t, e).code, y = convert(b, t, e).code;
     if (t == Type::Integer || t == Type::Long) {
+        std::string x = convert(a, t, e).code, y = convert(b, t, e).code;
         const char* f = op == "+" ? "basic::add<" : op == "-" ? "basic::subtract<" : "basic::multiply<";
         return {std::string(f) + c_type(t) + ">(" + x + ", " + y + ")", t};
     }
-    return {std::string("basic::finite<") + c_type(t) + ">(" + x + " " + op + " " + y + ")", t};
+    // + - * in extended precision: one operand made a long double is enough.
+    std::string x = extended_operand(a, t, e), y = extended_operand(b, t, e);
+    if (a.ext.empty() && b.ext.empty()) x = "basic::ext(" + x + ")";
+    return extended("(" + x + " " + op + " " + y + ")", t);
 }
 
 // ---- Blocks of statements: an error is reported and the next one goes on.
@@ -1343,7 +1362,8 @@ void Emitter::for_loop(const Stmt& s) {
     r->exit_for.pop_back();
     std::string next = c.type == Type::Integer || c.type == Type::Long
                            ? c.code + " = basic::add<" + t + ">(" + c.code + ", " + step + ");"
-                           : c.code + " = " + c.code + " + " + step + ";";
+                           : c.code + " = basic::to_" + (c.type == Type::Single ? "single" : "double") + "(basic::ext(" +
+                                 c.code + ") + " + step + ");";
     // NEXT: after its end no error is pending (the hook has dealt with it).
     act(s.line2, next, false);
     out("goto " + top + ";");
@@ -1700,7 +1720,7 @@ std::string Emitter::signature(const Procedure& p, const std::string& name) {
         else if (t == Type::Record) params += record_type(d.record) + "* " + pn;
         else if (t == Type::String) params += "BasicString* " + pn;
         else if (d.by_value) params += std::string(c_type(t)) + " " + pn;
-        else params += std::string(c_type(t)) + "* " + pn;
+        else params += "basic::unaligned_" + std::string(c_type(t)) + "* " + pn;  // a record's field, perhaps
     }
     return ret + " " + name + "(" + params + ")";
 }

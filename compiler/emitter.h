@@ -32,6 +32,9 @@ struct Value {
     Value(std::string c, Type t, bool is_literal = false, std::string text = "")
         : code(std::move(c)), type(t), literal(is_literal), lit(std::move(text)) {}
     std::string record;  // Type::Record: the TYPE's name
+    // SINGLE and DOUBLE results of arithmetic: the value in extended
+    // precision (a long double), before code rounds it to the type.
+    std::string ext;
 };
 
 struct Field {
@@ -206,6 +209,11 @@ public:
     Value compute_value(const Expr& e);
     Value unary(const Expr& e);
     Value binary(const Expr& e);
+    // A SINGLE or DOUBLE result worked out in extended precision.
+    static Value extended(const std::string& code, Type t);
+    // An operand of floating arithmetic of type t: its extended value when
+    // it has one, else its value converted.
+    std::string extended_operand(const Value& v, Type t, const Expr& at);
 
     // ---- Statements.
     void block(const Block& b);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -1403,13 +1404,19 @@ struct Parser {
         // Only blank lines and comments may stand before the first CASE.
         while (cur().kind == Tok::Newline || is_op(":")) ++p;
         auto stop = [&] { return is_kw("CASE") || is_end_of("SELECT") || is_end_of("SUB") || is_end_of("FUNCTION"); };
+        // CASE ELSE is the last case: one after it could never be chosen.
+        // Reported once the SELECT is read, so that its END SELECT is not
+        // reported too.
+        std::optional<Token> after_else;
         for (;;) {
             if (is_end_of("SELECT")) {
                 p += 2;
+                if (after_else) fail_at(*after_else, "CASE after CASE ELSE");
                 return s;
             }
             if (!is_kw("CASE")) fail_at(at, "SELECT CASE without END SELECT");
             s->block_lines.push_back(cur().line);
+            if (!s->cases.empty() && s->cases.back().empty() && !after_else) after_else = cur();
             ++p;
             std::vector<CaseTest> tests;
             if (accept_kw("ELSE")) {

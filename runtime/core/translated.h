@@ -112,6 +112,47 @@ inline float to_single(double v) {
     return static_cast<float>(v);
 }
 
+// ---- SINGLE and DOUBLE arithmetic is carried out in extended precision
+// (a 64-bit mantissa, as the floating-point unit is set up) and rounded
+// once, when the value is stored, passed, or used in its own type: a
+// value beyond the type's range is error 6 (Overflow) there.
+using ext = long double;
+inline float to_single(long double v) {
+    float f = static_cast<float>(v);
+    if (std::isinf(f)) [[unlikely]] {
+        raise_error(6);
+        return 0;
+    }
+    return f;
+}
+inline double to_double(long double v) {
+    double d = static_cast<double>(v);
+    if (std::isinf(d)) [[unlikely]] {
+        raise_error(6);
+        return 0;
+    }
+    return d;
+}
+inline int16_t to_i16(long double v) { return to_integer<int16_t>(v); }
+inline int32_t to_i32(long double v) { return to_integer<int32_t>(v); }
+// / and ^: division by zero is error 11; a power without a real value
+// (a negative number to a fraction) is error 5.
+inline long double divide_extended(long double a, long double b) {
+    if (b == 0) [[unlikely]] {
+        raise_error(11);
+        return 0;
+    }
+    return a / b;
+}
+inline long double power_extended(long double a, long double b) {
+    long double r = std::pow(a, b);
+    if (std::isnan(r) && !std::isnan(a) && !std::isnan(b)) [[unlikely]] {
+        raise_error(5);
+        return 0;
+    }
+    return r;
+}
+
 // ---- Integer arithmetic of INTEGER (16-bit) and LONG (32-bit) values.
 template <class T>
 inline T checked(int64_t value) {
@@ -206,6 +247,14 @@ namespace basic {
 // expression passed where a SUB takes a variable by reference.
 template <class T>
 inline T* temporary_address(T&& value) { return &value; }
+
+// A number a procedure gets by reference may be a field of a packed
+// record, at any offset: the procedure reaches it through a type of
+// alignment 1.
+typedef int16_t unaligned_int16_t __attribute__((aligned(1)));
+typedef int32_t unaligned_int32_t __attribute__((aligned(1)));
+typedef float unaligned_float __attribute__((aligned(1)));
+typedef double unaligned_double __attribute__((aligned(1)));
 
 // A string expression passed by reference: a permanent copy for the call.
 struct StringCopy {

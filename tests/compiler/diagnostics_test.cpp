@@ -37,6 +37,7 @@ const Case CASES[] = {
     {"WEND\n", "t.bas:1:1: error: WEND without WHILE\n"},
     {"DO\nLOOP WHILE\n", "t.bas:2:11: error: expected expression but found end of line\n"},
     {"SELECT CASE 1\nCASE 1\n", "t.bas:1:1: error: SELECT CASE without END SELECT\n"},
+    {"SELECT CASE 1\nCASE ELSE\nCASE 2\nEND SELECT\n", "t.bas:3:1: error: CASE after CASE ELSE\n"},
     {"FOR i = 1 TO 2\nNEXT j\n", "t.bas:2:6: error: NEXT J does not match FOR I\n"},
     {"GOTO nowhere\n", "t.bas:1:1: error: label not defined: NOWHERE\n"},
     {"start:\nstart:\n", "t.bas:2:1: error: duplicate label 'START'\n"},

@@ -4,6 +4,7 @@
 // openers that race for one file, one wins.
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <atomic>
 #include <random>
 
@@ -120,6 +121,87 @@ TEST_F(Locks, TransfersBesideALockedRangeWork) {
     EXPECT_EQ(error(), 0);
     close_file(0, 0);
     EXPECT_EQ(slurp("locked"), "abtuefghijYYmnopqrstuvwxyz0123456789");
+}
+
+// The bytes a LOCK covers and the bytes a GET or PUT touches, worked out
+// from the statements' words alone (records of the file number's own
+// length, BINARY positions counted from 1), against the runtime over
+// random modes, ranges and transfers: a transfer through #2 that shares a
+// byte with #1's lock fails with 70 and changes nothing, any other works.
+// Transfers without a position and a GET first that fills the read-ahead
+// reach the lock through bytes already read.
+TEST_F(Locks, RandomRangesAndTransfersAgreeWithTheModel) {
+    constexpr int64_t SIZE = 2048, END_OF_ALL = INT64_MAX;
+    struct View {
+        int32_t mode;
+        int64_t len;  // record length; 1 for BINARY
+    };
+    const View views[] = {{BINARY, 1}, {RANDOM, 1}, {RANDOM, 3}, {RANDOM, 8}, {RANDOM, 128}};
+    std::mt19937 random(2023);
+    auto pick = [&](int64_t low, int64_t high) { return std::uniform_int_distribution<int64_t>(low, high)(random); };
+    std::string model(SIZE, '\0');
+    for (char& c : model) c = char('A' + pick(0, 25));
+    spit("shared", model);
+    for (int round = 0; round < 150; ++round) {
+        const View one = views[pick(0, 4)], two = views[pick(0, 4)];
+        open_as("shared", one.mode, 1, one.mode == RANDOM ? one.len : -1);
+        open_as("shared", two.mode, 2, two.mode == RANDOM ? two.len : -1);
+        ASSERT_EQ(error(), 0);
+        // A GET before the lock: #2 reads ahead from the file's start.
+        int64_t position = 0;
+        if (pick(0, 1)) {
+            char c;
+            get_variable(2, 0, 0, &c, 1);
+            ASSERT_EQ(error(), 0);
+            position = two.len;
+        }
+        // LOCK #1, [start] [TO end] with start <= end, within the file.
+        const int64_t units = SIZE / one.len;
+        const uint32_t flags = uint32_t(pick(0, 3));
+        int64_t start = pick(1, units), end = pick(start, std::min(units, start + 40));
+        int64_t first = 0, last = END_OF_ALL;
+        if (flags & 1) first = (start - 1) * one.len;
+        if (flags & 2) last = end * one.len - 1;
+        else if (flags & 1) last = first + one.len - 1;
+        lock_file_range(1, start, end, flags);
+        ASSERT_EQ(error(), 0);
+        std::string what = "LOCK #1 (len " + std::to_string(one.len) + ") flags " + std::to_string(flags) + " " +
+                           std::to_string(start) + " TO " + std::to_string(end);
+        for (int t = 0; t < 12; ++t) {
+            // GET or PUT #2, [p], variable of 1 to 8 bytes (no longer than a record).
+            const int64_t size = pick(1, two.mode == BINARY ? 8 : std::min<int64_t>(8, two.len));
+            const bool given = pick(0, 3) != 0, writing = pick(0, 1);
+            int64_t p = 0, at = position;
+            if (given) {
+                // Half of them near an edge of the lock, where a miscount shows.
+                int64_t near = pick(0, 1) ? first : (last == END_OF_ALL ? SIZE - 1 : last + 1);
+                int64_t byte = pick(0, 1) ? pick(0, SIZE - 1) : std::clamp<int64_t>(near + pick(-9, 8), 0, SIZE - 1);
+                p = byte / two.len + 1;
+                at = (p - 1) * two.len;
+            }
+            if (at + std::max(size, two.len) > SIZE) continue;  // stays inside the file
+            std::string data(size_t(size), '\0');
+            for (char& c : data) c = char('a' + pick(0, 25));
+            const std::string sent = data;
+            if (writing) put_variable(2, p, given, data.data(), size);
+            else get_variable(2, p, given, data.data(), size);
+            const bool refused = at <= last && at + size - 1 >= first;
+            std::string step = what + "; " + (writing ? "PUT" : "GET") + " #2 (len " + std::to_string(two.len) +
+                               ") of " + std::to_string(size) + " bytes at byte " + std::to_string(at);
+            ASSERT_EQ(error(), refused ? 70 : 0) << step;
+            if (refused) {
+                EXPECT_EQ(data, sent) << step << ": the variable changed";
+                continue;
+            }
+            if (writing) model.replace(size_t(at), size_t(size), sent);
+            else EXPECT_EQ(data, model.substr(size_t(at), size_t(size))) << step;
+            position = two.mode == BINARY ? at + size : at + two.len;
+        }
+        EXPECT_EQ(slurp("shared"), model) << what;
+        unlock_file_range(1, start, end, flags);
+        ASSERT_EQ(error(), 0) << what;
+        close_file(0, 0);
+    }
 }
 
 TEST_F(Locks, SequentialOutputUnderAnotherNumbersLock) {

@@ -33,7 +33,7 @@ SUB change (BYVAL v AS INTEGER, w AS INTEGER)
     v = v + 100
     w = w + 100
 END SUB
-'>  .3333333432674408 text
+'>  .3333333333333333 text
 '> -7 -5  255  32768
 '>  2  1
 '> -2  2  4
