@@ -44,7 +44,8 @@ void raise_error(int32_t code) {
         // A console program reports the failure as one: exit code 1.
         if (console_program.load()) console_critical_error(code, e->text);
         platform_message_box(e->text, caption, MessageBoxButtons::ok);
-        platform_exit(0);
+        // A script must see that a console program failed.
+        platform_exit(console_program.load() ? 1 : 0);
     }
     // The first error of a statement wins.
     int32_t none = 0;
