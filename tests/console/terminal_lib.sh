@@ -62,9 +62,9 @@ wait_for_exit() {
 # escape sequences (capture-pane -e): "fg=N bg=N" and the words bold and
 # blink when set, from the SGR sequences before it.
 sgr_at() {  # capture, text
-    local before=${1%%"$2"*} fg=39 bg=49 bold="" blink="" part n
+    local before=${1%%"$2"*} fg=39 bg=49 bold="" blink="" part n sgr=$'\e\\[([0-9;]*)m(.*)'
     [ "$before" = "$1" ] && { echo "absent"; return; }
-    while [[ "$before" =~ $'\e'\[([0-9\;]*)m(.*) ]]; do
+    while [[ "$before" =~ $sgr ]]; do
         part=${BASH_REMATCH[1]}
         before=${BASH_REMATCH[2]}
         IFS=';' read -ra numbers <<<"${part:-0}"

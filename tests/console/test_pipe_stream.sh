@@ -59,21 +59,21 @@ elapsed=$(( ($(cat "$work/when") - start) / 1000000 ))
 # An interactive pipe never stalls: each prompt is there before the answer
 # is written, and the answer comes only after the prompt.
 coproc ASK { timeout 20 "$(program ask)" 2>&1; }
-exec {to}>&"${ASK[1]}" {from}<&"${ASK[0]}"
+exec 7>"/dev/fd/${ASK[1]}" 8<"/dev/fd/${ASK[0]}"
 expect_text() {  # text: reads until it has appeared, within 3 seconds
     local got="" char
-    while IFS= read -r -d '' -n 1 -t 3 char <&"$from"; do
+    while IFS= read -r -d '' -n 1 -t 3 char <&8; do
         got+="$char"
         [[ "$got" == *"$1"* ]] && return 0
     done
     fail "interactive: no \"$1\" (got $(printf '%q' "$got"))"
     return 1
 }
-expect_text "Your name? " && echo "Åsa" >&"$to"
-expect_text "Hello, Åsa" && expect_text "A line: " && echo "a, \"b\" ═" >&"$to"
-expect_text "[a, \"b\" ═]" && printf 'é' >&"$to"
+expect_text "Your name? " && echo "Åsa" >&7
+expect_text "Hello, Åsa" && expect_text "A line: " && echo "a, \"b\" ═" >&7
+expect_text "[a, \"b\" ═]" && printf 'é' >&7
 expect_text "key 130"
-exec {to}>&- {from}<&-
+exec 7>&- 8<&-
 wait "$ASK_PID" 2>/dev/null
 
 # Every code's character in UTF-8 reads back as the code; the raw bytes

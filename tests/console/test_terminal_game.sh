@@ -22,28 +22,28 @@ sleep 1.2
 [ "$(row 2)" != "$first" ] || fail "the countdown does not run: $first"
 
 # Each command once the prompt is there, then the room it leads to.
-command() {  # words, text the next screen shows
+give() {  # words, text the next screen shows
     wait_for ">" || return 1
     sleep 0.1
     type_text "$1"
     keys Enter
     wait_for "$2"
 }
-command "north" "The smell of roasting turkey" &&
-command "east" "The aroma of the holiday meal" &&
-command "take turkey leg" "or to club someone with" &&
-command "inventory" "PRESS ANY KEY..." &&
+give "north" "The smell of roasting turkey" &&
+give "east" "The aroma of the holiday meal" &&
+give "take turkey leg" "or to club someone with" &&
+give "inventory" "PRESS ANY KEY..." &&
 { screen_text | grep -qx "Turkey Leg *" || fail "the inventory has no Turkey Leg"; keys Space; } &&
 wait_for "or to club someone with" &&
-command "west" "The front hall is papered" &&
-command "north" "You are in a short hallway." &&
-command "north" "This hallway almost seems alive." &&
-command "north" "Your footsteps echo" &&
-command "north" "The hallway makes a sharp right turn" &&
-command "east" "A cool breeze drifts" &&
-command "north" "You stand before the door of your bedroom." &&
-command "north" "Grubov stands in front of your bed" &&
-command "use turkey leg" "Grubov has escaped!"
+give "west" "The front hall is papered" &&
+give "north" "You are in a short hallway." &&
+give "north" "This hallway almost seems alive." &&
+give "north" "Your footsteps echo" &&
+give "north" "The hallway makes a sharp right turn" &&
+give "east" "A cool breeze drifts" &&
+give "north" "You stand before the door of your bedroom." &&
+give "north" "Grubov stands in front of your bed" &&
+give "use turkey leg" "Grubov has escaped!"
 # The keys of the command are still in the keyboard buffer (the game reads
 # its commands from the key-hit queue): one of them ends the ending's wait
 # at once, as in the window, and END asks for a key.
