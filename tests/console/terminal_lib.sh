@@ -39,8 +39,9 @@ screen_with_colours() { "${T[@]}" capture-pane -p -e 2>/dev/null; }
 row() { screen_text | sed -n "$1p"; }
 
 # Waits (up to 10 s) until the screen shows the text; false if it never does.
-wait_for() {
-    for _ in $(seq 200); do
+wait_for() {  # up to 20 seconds of wall time: a loaded machine starts programs slowly
+    local deadline=$((SECONDS + 20))
+    while [ "$SECONDS" -le "$deadline" ]; do
         screen_text | grep -qF -- "$1" && return 0
         sleep 0.05
     done
