@@ -17,12 +17,13 @@ configure_package_config_file(packaging/FerixConfig.cmake.in ${PROJECT_BINARY_DI
                               INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Ferix)
 install(FILES ${PROJECT_BINARY_DIR}/FerixConfig.cmake DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Ferix)
 install(FILES packaging/feastmoor.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/feastmoor/examples)
+# Not under doc/: minimal systems often leave /usr/share/doc out.
+install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DATADIR}/ferix/examples)
 install(FILES LICENSE runtime/screen/GLYPHS_LICENSE.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/feastmoor)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME feastmoor)
-set(CPACK_PACKAGE_VERSION 0.1.0)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Ferix")
 set(CPACK_PACKAGE_CONTACT "Ferix developers <ferix@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Feastmoor, a text adventure, on the Ferix BASIC runtime")
@@ -30,8 +31,13 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY /usr)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# The game's run-time dependencies come from dpkg-shlibdeps (dpkg-dev),
+# which needs file; without them CPack would make a package that names
+# none, so packaging stops first (packaging/cpack_checks.cmake).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Translating programs against the installed runtime needs the compiler and
-# the windowing headers; playing the game does not.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "g++, freeglut3-dev, libglu1-mesa-dev, libx11-dev, libsdl2-dev")
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/cpack_checks.cmake)
+# ferix compiles programs against the installed runtime: the compiler and
+# the libraries' development files come along by default (apt installs
+# Recommends), and a player may leave them out.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "g++, freeglut3-dev, libglu1-mesa-dev, libgl-dev, libx11-dev, libsdl2-dev")
 include(CPack)

@@ -780,14 +780,18 @@ void Emitter::split_data(const std::string& raw) {
     for (;;) {
         while (i < raw.size() && blank(raw[i])) ++i;
         size_t start = i;
+        bool open_quote = false;
         if (i < raw.size() && raw[i] == '"') {
             size_t close = raw.find('"', i + 1);
-            i = close == std::string::npos ? raw.size() : close + 1;
+            open_quote = close == std::string::npos;
+            i = open_quote ? raw.size() : close + 1;
         }
         while (i < raw.size() && raw[i] != ',') ++i;
         size_t end = i;
         while (end > start && blank(raw[end - 1])) --end;
         items.append(raw, start, end - start);
+        // A quote left open ends with its line, not in the next DATA's items.
+        if (open_quote) items += '"';
         if (i >= raw.size()) break;
         items += ',';
         ++i;  // the comma
@@ -1992,6 +1996,10 @@ void Emitter::declare_procedures() {
     }
 }
 
+// First in every routine: recursion past the program's stack is "Out of
+// stack space", not a crash.
+static const std::string ENTRY_CHECK = "    basic::procedure_entry();\n";
+
 void Emitter::finish_routine(std::ostringstream& into, const std::string& head, const std::string& tail) {
     std::string body = r->body.str();
     std::string cases;
@@ -2005,7 +2013,7 @@ void Emitter::finish_routine(std::ostringstream& into, const std::string& head, 
         for (int rp : r->return_points) block += indent + "case " + std::to_string(rp) + ": goto rp_" + std::to_string(rp) + ";\n";
         body = body.substr(0, line_start) + block + body.substr(line_end + 1);
     }
-    into << head;
+    into << head << ENTRY_CHECK;
     for (const auto& d : r->decls) into << "    " << d << '\n';
     into << body << tail;
 }
@@ -2036,7 +2044,7 @@ void Emitter::emit_deffn(const DefFn& f, std::ostringstream& prototypes, std::os
         prototypes << head << ";\n";
         if (!f.multi_line) {
             std::string value_code = t == Type::String ? string_of(*f.value) : number_of(*f.value, t);
-            fns << head << " {\n";
+            fns << head << " {\n" << ENTRY_CHECK;
             for (const auto& d : routine.decls) fns << "    " << d << '\n';
             fns << "    return " << value_code << ";\n}\n\n";
         } else {
@@ -2198,6 +2206,7 @@ std::string Emitter::main_parts_text(const std::vector<MainPart>& parts) {
     for (size_t k = 0; k < parts.size(); ++k) o << (k ? ", " : "") << "main_part_" << k;
     o << "};\n\n"
       << "int32_t main_body(int32_t entry) {\n"
+      << ENTRY_CHECK
       << "    for (int32_t at = entry;;) {\n"
       << "        int32_t k = main_part_of(at);\n"
       << "        if (k < 0) k = at = 0;\n"

@@ -9,6 +9,8 @@ int64_t platform_monotonic_us();
 
 // Calendar time in whole seconds, or -1 when the system has no clock.
 int64_t platform_calendar_seconds();
+// Calendar time in milliseconds, or -1 when the system has no clock.
+int64_t platform_calendar_ms();
 
 struct PlatformLocalTime {
     int year, month, day;       // month 1..12

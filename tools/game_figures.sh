@@ -8,7 +8,11 @@
 # limit_rate, through a breakpoint that gdb takes and passes on (needs
 # gdb). Last come the goals: the prompt at most half the bare program's
 # CPU, the introduction and help at most 1 %, the key at most 45 ms
-# (median) and 70 ms (90th percentile).
+# (median) and 70 ms (90th percentile). Beside the key's figures stands the
+# least the reader's own order allows: a key waits for the next pass (any
+# moment of the 33.3 ms period) and its letter is printed one pass later,
+# so a perfect display gives 33.3 ms plus an even spread over one period:
+# a median of 50 ms and a 90th percentile of 63.3 ms.
 # Usage: tools/game_figures.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
 build=${1:-build} seconds=${2:-10}
@@ -71,6 +75,8 @@ passes "$game"
 "$build/key_latency" "$id" 22 3 60 ${KEY_LATENCY_SEED:-} |
     sed -n 's/^seed: /key to letter, seed /p; s/^median: /key to letter, median /p; s/^90th percentile: /key to letter, 90th percentile /p' |
     tee -a "$figures"
+awk 'BEGIN { p = 1000 / 30; printf "%-28s %6.1f ms median, %.1f ms 90th percentile\n", "key, least the reader allows", 1.5 * p, 1.9 * p }' |
+    tee -a "$figures"
 xdotool type --delay 50 help; xdotool key Return; sleep 2
 cpu "$game" "game, help screen"
 
@@ -84,3 +90,5 @@ goal "introduction <= 1 % ($(figure "game, introduction") %)" "$(figure "game, i
 goal "help <= 1 % ($(figure "game, help") %)" "$(figure "game, help")" 1
 goal "key median <= 45 ms ($(figure "key to letter, median") ms)" "$(figure "key to letter, median")" 45
 goal "key 90th percentile <= 70 ms ($(figure "key to letter, 90th") ms)" "$(figure "key to letter, 90th")" 70
+awk -v m="$(figure "key to letter, median")" -v f="$(figure "key, least")" \
+    'BEGIN { if (m != "") printf "key median above the least the reader allows: %.1f ms\n", m - f }'

@@ -2,8 +2,9 @@
 // compiler against the runtime's headers and static libraries, and runs it
 // or leaves the executable.
 //
-//   ferix run [--console] [--scale N] [--resizable] program.bas [arguments...]
-//   ferix build [--console] [--scale N] [--resizable] program.bas -o program
+//   ferix run [options] program.bas [arguments...]
+//   ferix build [options] program.bas -o program
+//   ferix --help | --version
 //
 // Builds are cached under $XDG_CACHE_HOME/ferix (or ~/.cache/ferix), keyed
 // by the source, the options and the runtime build, so a second run of an
@@ -17,7 +18,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -53,16 +57,58 @@ namespace {
 #ifndef FERIX_BUILD_FLAGS
 #define FERIX_BUILD_FLAGS ""
 #endif
+#ifndef FERIX_VERSION
+#define FERIX_VERSION "unknown"
+#endif
 
-constexpr const char* SYSTEM_LIBRARIES[] = {"-lglut", "-lGLU", "-lGL", "-lX11", "-lSDL2", "-pthread"};
+// The system libraries a program links with, each with the file the linker
+// needs and the Debian package that has it, to name when it is missing.
+struct SystemLibrary {
+    const char *flag, *file, *package;
+};
+constexpr SystemLibrary SYSTEM_LIBRARIES[] = {
+    {"-lglut", "libglut.so", "freeglut3-dev"}, {"-lGLU", "libGLU.so", "libglu1-mesa-dev"},
+    {"-lGL", "libGL.so", "libgl-dev"},         {"-lX11", "libX11.so", "libx11-dev"},
+    {"-lSDL2", "libSDL2.so", "libsdl2-dev"},   {"-pthread", nullptr, nullptr},
+};
+constexpr const char* COMPILER_PACKAGE = "g++";
 constexpr const char* PROGRAM_SYMBOL = "BASIC_PROGRAM";
+
+// Every option, for --help; whoever adds an option adds its line here.
+struct OptionHelp {
+    const char *name, *text;
+};
+constexpr OptionHelp OPTIONS[] = {
+    {"--console", "no window: PRINT goes to standard output, INPUT reads standard input"},
+    {"--scale N", "the window shows the picture N times its size (1 to 8)"},
+    {"--resizable", "the window may be resized; the picture keeps its aspect"},
+    {"-o FILE", "build: where the executable goes"},
+    {"-h, --help", "show this help and end"},
+    {"--version", "show the version of ferix and end"},
+};
 
 void usage() {
     std::fprintf(stderr,
                  "usage: ferix run [--console] [--scale N] [--resizable] program.bas [arguments...]\n"
                  "       ferix build [--console] [--scale N] [--resizable] program.bas -o program\n"
-                 "  --scale N     the window shows the picture N times its size (1 to 8)\n"
-                 "  --resizable   the window may be resized; the picture keeps its aspect\n");
+                 "       ferix --help\n");
+}
+
+void help() {
+    std::printf("usage: ferix run [options] program.bas [arguments...]\n"
+                "       ferix build [options] program.bas -o program\n"
+                "       ferix --help | --version\n\n"
+                "Translates a BASIC program with ferixc, compiles it with the C++ compiler against\n"
+                "the Ferix runtime, and runs it in its window (run, the arguments going to the\n"
+                "program) or leaves the executable (build). Builds are cached under\n"
+                "$XDG_CACHE_HOME/ferix (else ~/.cache/ferix): an unchanged program starts at once.\n\n"
+                "options:\n");
+    for (const OptionHelp& o : OPTIONS) std::printf("  %-14s %s\n", o.name, o.text);
+    std::printf("\nenvironment:\n"
+                "  FERIXC         the translator to use instead of the one beside ferix\n"
+                "  FERIX_CXX      the C++ compiler to use instead of %s\n"
+                "  XDG_CACHE_HOME where the cache of builds lives\n",
+                FERIX_CXX);
 }
 
 bool is_file(const std::string& path) {
@@ -195,23 +241,109 @@ void remove_tree(const std::string& folder, const std::vector<std::string>& file
     rmdir(folder.c_str());
 }
 
+// One line on stderr once a build has taken more than about a second, so
+// that a wait for the compiler is not taken for a hang; none for a build
+// that is quick or cached.
+struct BuildNote {
+    std::string text;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    bool shown = false;
+    void tick() {
+        if (shown || std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1000)) return;
+        std::fprintf(stderr, "%s\n", text.c_str());
+        shown = true;
+    }
+};
+
 // Starts a tool with these arguments (no shell) and waits for it: its exit
 // code, 128 + the signal that ended it, or 127 when it could not start.
-int run_tool(const std::vector<std::string>& arguments) {
+// With capture, its standard output goes there instead.
+int run_tool(const std::vector<std::string>& arguments, BuildNote* note = nullptr, std::string* capture = nullptr) {
     std::vector<char*> argv;
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    int out[2] = {-1, -1};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (capture) {
+        if (pipe(out) != 0) return 127;
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+    }
     pid_t child;
-    int error = posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ);
+    int error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (capture) close(out[1]);
     if (error != 0) {
-        std::fprintf(stderr, "ferix: cannot start %s: %s\n", argv[0], std::strerror(error));
+        if (capture) close(out[0]);
+        else std::fprintf(stderr, "ferix: cannot start %s: %s\n", argv[0], std::strerror(error));
         return 127;
     }
+    if (capture) {
+        char buffer[4096];
+        for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) != 0;) {
+            if (n > 0) capture->append(buffer, size_t(n));
+            else if (errno != EINTR) break;
+        }
+        close(out[0]);
+    }
     int status = 0;
-    while (waitpid(child, &status, 0) < 0)
-        if (errno != EINTR) return 127;
+    for (;;) {
+        pid_t r = waitpid(child, &status, note ? WNOHANG : 0);
+        if (r == child) break;
+        if (r < 0 && errno != EINTR) return 127;
+        if (r == 0) {
+            note->tick();
+            struct timespec pause = {0, 10000000};
+            nanosleep(&pause, nullptr);
+        }
+    }
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 1;
+}
+
+// The C++ compiler: FERIX_CXX, else the one the runtime was built with.
+std::string compiler() {
+    const char* chosen = std::getenv("FERIX_CXX");
+    return chosen && *chosen ? chosen : FERIX_CXX;
+}
+
+bool on_path(const std::string& name) {
+    if (name.find('/') != std::string::npos) return is_executable(name);
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    for (size_t start = 0;;) {
+        size_t end = folders.find(':', start);
+        std::string folder = folders.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (is_executable((folder.empty() ? "." : folder) + "/" + name)) return true;
+        if (end == std::string::npos) return false;
+        start = end + 1;
+    }
+}
+
+// The compiler and the system libraries are there, or the Debian packages
+// that bring the missing ones are named.
+bool toolchain_complete(const std::string& cxx) {
+    if (!on_path(cxx)) {
+        std::fprintf(stderr, "ferix: the C++ compiler %s is missing: install the Debian package %s\n"
+                     "  (sudo apt-get install %s)\n", cxx.c_str(), COMPILER_PACKAGE, COMPILER_PACKAGE);
+        return false;
+    }
+    std::string packages;
+    for (const SystemLibrary& library : SYSTEM_LIBRARIES) {
+        if (!library.file) continue;
+        // The compiler prints the file's full path when it finds it, else
+        // the bare name.
+        std::string found;
+        run_tool({cxx, std::string("-print-file-name=") + library.file}, nullptr, &found);
+        if (found.find('/') != std::string::npos) continue;
+        std::fprintf(stderr, "ferix: %s is missing: it comes with the Debian package %s\n", library.file,
+                     library.package);
+        packages += std::string(" ") + library.package;
+    }
+    if (packages.empty()) return true;
+    std::fprintf(stderr, "  (sudo apt-get install%s)\n", packages.c_str());
+    return false;
 }
 
 // A C++ string literal that holds exactly these bytes.
@@ -245,6 +377,7 @@ struct Request {
     std::vector<std::string> arguments;  // run only: for the program
 };
 
+// Parses the command line; false with a message (or none, for the usage).
 bool parse(int argc, char** argv, Request* r) {
     if (argc < 2) return false;
     std::string verb = argv[1];
@@ -316,7 +449,8 @@ int cached_build(const Request& r, const Toolchain& t, std::string* executable) 
     // Translated first, every time (it takes milliseconds): the translation
     // holds the files the program includes, whose changes a key made of
     // the .bas file alone would miss.
-    int code = run_tool({t.ferixc, source, "-o", work + "/program.cpp"});
+    BuildNote note{"ferix: compiling " + r.source + " ..."};
+    int code = run_tool({t.ferixc, source, "-o", work + "/program.cpp"}, &note);
     std::string translation;
     if (code == 0 && !read_file(work + "/program.cpp", &translation)) code = 1;
     if (code != 0) {  // its diagnostics are on stderr already
@@ -330,7 +464,7 @@ int cached_build(const Request& r, const Toolchain& t, std::string* executable) 
     // Without its first line, which names the path the program was given by.
     key.add(translation.substr(std::min(translation.size(), translation.find('\n'))));
     key.add(main_cpp);
-    key.add(FERIX_CXX);
+    key.add(compiler());
     key.add(FERIX_BUILD_FLAGS);
     key.add_file_identity(t.ferixc);
     key.add_file_identity(t.runtime_library);
@@ -348,14 +482,19 @@ int cached_build(const Request& r, const Toolchain& t, std::string* executable) 
         remove_tree(work, made);
         return 1;
     }
-    std::vector<std::string> compile = {FERIX_CXX, "-std=c++20", "-O2", "-I" + t.include};
+    const std::string cxx = compiler();
+    if (!toolchain_complete(cxx)) {
+        remove_tree(work, made);
+        return 1;
+    }
+    std::vector<std::string> compile = {cxx, "-std=c++20", "-O2", "-I" + t.include};
     std::istringstream flags(FERIX_BUILD_FLAGS);
     for (std::string f; flags >> f;) compile.push_back(f);
     compile.insert(compile.end(), {work + "/program.cpp", work + "/main.cpp", t.runtime_library,
                                    t.platform_library});
-    compile.insert(compile.end(), std::begin(SYSTEM_LIBRARIES), std::end(SYSTEM_LIBRARIES));
+    for (const SystemLibrary& library : SYSTEM_LIBRARIES) compile.push_back(library.flag);
     compile.insert(compile.end(), {"-o", work + "/program"});
-    if (run_tool(compile) != 0) {
+    if (run_tool(compile, &note) != 0) {
         std::fprintf(stderr, "ferix: compiling the translation of %s failed\n", r.source.c_str());
         remove_tree(work, made);
         return 1;
@@ -385,13 +524,54 @@ int copy_executable(const std::string& from, const std::string& to) {
     return 0;
 }
 
+// A program is a .bas file (in any case, as DOS names are): a folder or
+// another kind of file is refused before anything is built.
+bool is_basic_program(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fprintf(stderr, "ferix: %s is a folder, not a BASIC program\n", path.c_str());
+        return false;
+    }
+    std::string extension = path.size() >= 4 ? path.substr(path.size() - 4) : std::string();
+    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (extension != ".bas") {
+        std::fprintf(stderr, "ferix: %s is not a BASIC program: its name must end in .bas\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2) {
+        // Asked for anywhere before the program, help and the version win.
+        for (int i = 1; i < argc; ++i) {
+            std::string a = argv[i];
+            if (a == "--help" || a == "-h") {
+                help();
+                return 0;
+            }
+            if (a == "--version") {
+                std::printf("ferix %s\n", FERIX_VERSION);
+                return 0;
+            }
+            if (i > 1 && a.size() > 0 && a[0] != '-' && std::string(argv[i - 1]) != "-o") break;
+        }
+    }
     Request request;
     if (!parse(argc, argv, &request)) {
         usage();
         return 2;
+    }
+    if (!is_basic_program(request.source)) return 2;
+    const char* display = std::getenv("DISPLAY");
+    if (request.run && !request.console && (!display || !*display)) {
+        std::fprintf(stderr,
+                     "ferix: there is no X display for the program's window (DISPLAY is not set).\n"
+                     "Run it without a window with: ferix run --console %s\n",
+                     request.source.c_str());
+        return 1;
     }
     Toolchain toolchain;
     if (!find_toolchain(&toolchain)) return 1;

@@ -24,6 +24,12 @@ int64_t platform_calendar_seconds() {
     return now == time_t(-1) ? -1 : int64_t(now);
 }
 
+int64_t platform_calendar_ms() {
+    timespec ts;
+    if (clock_gettime(CLOCK_REALTIME, &ts) != 0) return -1;
+    return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 bool platform_local_time(int64_t seconds, PlatformLocalTime* out) {
     time_t t = time_t(seconds);
     tm parts;

@@ -18,18 +18,30 @@ void* trampoline(void* raw) {
 }
 }  // namespace
 
-bool platform_thread_start(PlatformThreadEntry entry, void* argument) {
+bool platform_thread_start(PlatformThreadEntry entry, void* argument, size_t stack_bytes) {
     auto* block = new (std::nothrow) StartBlock{entry, argument};
     if (!block) return false;
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-    // Translated programs recurse through GOSUB-free native frames only,
-    // but some runtime paths keep large buffers on the stack.
-    pthread_attr_setstacksize(&attr, 16u << 20);
+    // Some runtime paths keep large buffers on the stack.
+    pthread_attr_setstacksize(&attr, stack_bytes ? stack_bytes : size_t{16} << 20);
     pthread_t id;
     bool ok = pthread_create(&id, &attr, trampoline, block) == 0;
     pthread_attr_destroy(&attr);
     if (!ok) delete block;
     return ok;
+}
+
+bool platform_thread_stack(uintptr_t* lowest, size_t* bytes) {
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0) return false;
+    void* address = nullptr;
+    size_t size = 0;
+    bool ok = pthread_attr_getstack(&attr, &address, &size) == 0;
+    pthread_attr_destroy(&attr);
+    if (!ok) return false;
+    *lowest = reinterpret_cast<uintptr_t>(address);
+    *bytes = size;
+    return true;
 }

@@ -121,10 +121,16 @@ void platform_window_take_events(const WindowEventSink* sink) {
     }
 }
 
+// The first connection stays open for the program's life and is watched
+// by the fault guard: while the windowing library still opens its own
+// connection (not yet known to the guard), a fault because the server
+// died is told from any other fault by this one being closed.
+static Display* first_connection = nullptr;
+
 bool platform_display_available() {
-    Display* d = x11_open_display();
-    if (!d) return false;
-    XCloseDisplay(d);
+    if (!first_connection) first_connection = x11_open_display();
+    if (!first_connection) return false;
+    x11_watch_connection(first_connection);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -77,10 +78,22 @@ bool some_connection_closed() {
     return false;
 }
 
+// A dying server closes its connections one after another: the fault may
+// come from the first one closed while the watched ones are still open
+// for a moment. A fault that is not ours waits that moment before it
+// takes its course.
+bool display_gone_soon() {
+    for (int tries = 0; tries < 20; ++tries) {
+        if (failed.load() || some_connection_closed()) return true;
+        timespec pause{0, 5'000'000};
+        nanosleep(&pause, nullptr);
+    }
+    return false;
+}
+
 void on_segmentation_fault(int, siginfo_t*, void*) {
     int saved = errno;
-    if (guarding.load() && pthread_equal(pthread_self(), guarded_thread) &&
-        (failed.load() || some_connection_closed())) {
+    if (guarding.load() && pthread_equal(pthread_self(), guarded_thread) && display_gone_soon()) {
         char byte = 1;
         if (fault_pipe[1] >= 0 && write(fault_pipe[1], &byte, 1) == 1) park_for_good();
     }

@@ -15,15 +15,30 @@ int64_t clock_ms() {
     return platform_monotonic_ms();
 }
 
+// The base is the clock_ms value at which the current calendar second
+// began, and the time of day of that second: TIMER and the tick count then
+// change exactly when the calendar's second does. The calendar is read to
+// the millisecond beside clock_ms, so no wait for the next second is needed.
 void take_time_base() {
-    int64_t seconds = platform_calendar_seconds();
-    if (seconds != -1) {
-        // Busy-wait for the next second so the base falls on a boundary.
-        for (int64_t first = seconds; seconds == first;) seconds = platform_calendar_seconds();
+    const int64_t before = clock_ms();
+    const int64_t calendar = platform_calendar_ms();
+    const int64_t now = clock_ms();
+    if (calendar < 0) {
+        time_base_ms = uint32_t(now);
+        start_of_day_ms = 0;
+        return;
     }
-    time_base_ms = uint32_t(clock_ms());
+    // Floor division: a calendar before 1970 still splits into a whole
+    // second and the milliseconds since it began.
+    int64_t seconds = calendar / 1000, into_second = calendar % 1000;
+    if (into_second < 0) {
+        seconds -= 1;
+        into_second += 1000;
+    }
+    // The calendar was read between the two clock readings: take their middle.
+    time_base_ms = uint32_t(before + (now - before) / 2 - into_second);
     PlatformLocalTime local;
-    if (seconds != -1 && platform_local_time(seconds, &local))
+    if (platform_local_time(seconds, &local))
         start_of_day_ms = uint32_t((local.second + local.hour * 3600 + local.minute * 60) * 1000);
     else
         start_of_day_ms = 0;

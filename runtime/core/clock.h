@@ -6,10 +6,10 @@
 // Milliseconds since start (64-bit).
 int64_t clock_ms();
 
-extern std::atomic<uint32_t> time_base_ms;     // clock_ms at the start-up second boundary
-extern std::atomic<uint32_t> start_of_day_ms;  // ms since local midnight at that boundary
+extern std::atomic<uint32_t> time_base_ms;     // clock_ms at which the start-up second began
+extern std::atomic<uint32_t> start_of_day_ms;  // ms since local midnight at that second's start
 
-// Takes the time base on a second boundary (start-up step 15).
+// Takes the time base from one reading of the calendar, without waiting.
 void take_time_base();
 
 // Milliseconds since midnight now, wrapped at 86,400,000.

@@ -70,6 +70,8 @@ int32_t exit_query();
 // .bas) names the file that stands for the program, so that start-up step
 // 6 makes the .bas file's folder current. Call before the entry.
 void set_program_path(const char* path);
+// That file ("" when the program runs as itself).
+const std::string& program_path_given();
 
 // The program's name: its file's name without folder and extension (the
 // .bas file's, for a launcher's build).

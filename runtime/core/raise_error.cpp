@@ -3,6 +3,7 @@
 
 #include "platform/message_box.h"
 #include "platform/process.h"
+#include "runtime/core/console.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/startup_hooks.h"
 #include "runtime/core/state.h"
@@ -41,7 +42,8 @@ void raise_error(int32_t code) {
         else
             std::snprintf(caption, sizeof caption, "Critical Error #%d", code - 500);
         platform_message_box(e->text, caption, MessageBoxButtons::ok);
-        platform_exit(0);
+        // A script must see that a console program failed.
+        platform_exit(console_program.load() ? 1 : 0);
     }
     // The first error of a statement wins.
     int32_t none = 0;

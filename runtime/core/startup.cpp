@@ -40,6 +40,7 @@ std::string command_line_of(int argc, char** argv) {
 
 static std::string& program_path_override = *new std::string;
 void set_program_path(const char* path) { program_path_override = path ? path : ""; }
+const std::string& program_path_given() { return program_path_override; }
 
 std::string program_name() {
     std::string path = program_path_override;

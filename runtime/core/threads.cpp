@@ -6,6 +6,7 @@
 #include "runtime/core/clock.h"
 #include "runtime/core/console.h"
 #include "runtime/core/program.h"
+#include "runtime/core/stack_guard.h"
 #include "runtime/core/startup_hooks.h"
 #include "runtime/core/state.h"
 #include "runtime/core/traps.h"
@@ -169,12 +170,13 @@ static void housekeeping_thread(void*) {
 
 static void program_thread(void*) {
     on_program_thread = true;
+    guard_thread_stack();
     running_program()->main_module(nullptr);
 }
 
 void runtime_start_threads() {
     platform_on_termination_request(termination_requested);
-    if (!platform_thread_start(program_thread, nullptr) ||
+    if (!platform_thread_start(program_thread, nullptr, PROGRAM_STACK_BYTES) ||
         !platform_thread_start(timer_thread, nullptr))
         platform_exit(0);
     housekeeping_started = 1;

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "runtime/core/errors.h"
+#include "runtime/core/stack_guard.h"
 #include "runtime/core/state.h"
 #include "runtime/values/basic_string.h"
 #include "runtime/values/statement_tail.h"
@@ -77,6 +78,14 @@ inline bool statement_again(uint32_t line, int32_t mark) {
         return retry_statement.load(std::memory_order_relaxed) == 1;
     }
     return false;
+}
+
+// First in every SUB, FUNCTION, DEF FN and the module's body: recursion
+// that would run the program thread out of stack ends with "Out of stack
+// space" instead of a crash. The frame address is on the real stack even
+// where a sanitizer keeps locals elsewhere.
+inline void procedure_entry() {
+    if (reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < stack_limit) stack_exhausted();
 }
 
 inline BasicString* literal(const char* text) { return string_literal_z(text); }

@@ -47,7 +47,7 @@ struct Pen {
     }
     void move_to(double qx, double qy) {
         if (!blank)
-            draw_pixel_line(pixel_round(px), pixel_round(py), pixel_round(qx), pixel_round(qy), colour, 0xFFFF);
+            draw_unrounded_line(px, py, qx, qy, colour, 0xFFFF);
         if (!no_update) px = qx, py = qy;
         blank = no_update = false;
     }

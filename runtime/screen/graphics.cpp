@@ -37,6 +37,40 @@ PixelPoint map_to_pixel(const ImageRecord* image, float x, float y) {
     return {pixel_round(fx) + image->view_origin_x, pixel_round(fy) + image->view_origin_y};
 }
 
+// map_to_pixel without holding the pixel within PIXEL_LIMIT.
+static void map_unclamped(const ImageRecord* image, float x, float y, long double& px, long double& py) {
+    px = x, py = y;
+    if (image->coordinate_mode == 2) {
+        px = px * image->scale_x + image->offset_x;
+        py = py * image->scale_y + image->offset_y;
+    }
+    px = std::rintl(px), py = std::rintl(py);
+    if (image->coordinate_mode != 0) px += image->view_origin_x, py += image->view_origin_y;
+}
+
+// Cuts the segment a-b to the box in floating point (Liang-Barsky). False
+// when the segment misses the box.
+static bool clip_unrounded(long double& ax, long double& ay, long double& bx, long double& by, const PixelBox& box) {
+    const long double dx = bx - ax, dy = by - ay;
+    long double t0 = 0, t1 = 1;
+    const long double p[4] = {-dx, dx, -dy, dy};
+    const long double q[4] = {ax - box.left, box.right - ax, ay - box.top, box.bottom - ay};
+    for (int edge = 0; edge < 4; ++edge) {
+        if (p[edge] == 0) {
+            if (q[edge] < 0) return false;
+            continue;
+        }
+        long double t = q[edge] / p[edge];
+        if (p[edge] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+    }
+    if (t0 > t1) return false;
+    const long double x0 = ax, y0 = ay;
+    ax = x0 + t0 * dx, ay = y0 + t0 * dy;
+    bx = x0 + t1 * dx, by = y0 + t1 * dy;
+    return true;
+}
+
 PixelBox viewport_box(const ImageRecord* image) {
     return {std::max<int64_t>(image->view_x1, 0), std::max<int64_t>(image->view_y1, 0),
             std::min<int64_t>(image->view_x2, image->width - 1),
@@ -105,11 +139,12 @@ bool clip_segment(int64_t& ax, int64_t& ay, int64_t& bx, int64_t& by, const Pixe
 }
 
 void draw_pixel_line(int64_t ax, int64_t ay, int64_t bx, int64_t by, uint32_t colour,
-                     uint32_t style) {
+                     uint32_t style, int64_t skipped) {
     ImageRecord* w = write_image;
     PixelBox box = viewport_box(w);
     int64_t k;
     if (!clip_segment(ax, ay, bx, by, box, k)) return;
+    k += skipped;
     uint32_t pattern = (style & 0xFFFF) * 65537u;
     unsigned turn = unsigned(k & 15);
     if (turn) pattern = pattern << turn | pattern >> (32 - turn);
@@ -154,7 +189,38 @@ void draw_pixel_line(int64_t ax, int64_t ay, int64_t bx, int64_t by, uint32_t co
     }
 }
 
+// A line whose mapped ends lie beyond PIXEL_LIMIT: rounding each end
+// onto the limit on its own would bend it, so the line is cut to the
+// viewport in floating point first and only then rounded. The steps cut
+// off at the start turn the style as if they had been drawn.
+static void draw_far_line(long double ax, long double ay, long double bx, long double by, uint32_t colour,
+                          uint32_t style) {
+    const long double x0 = ax, y0 = ay;
+    const PixelBox box = viewport_box(write_image);
+    if (box.left > box.right || box.top > box.bottom || !clip_unrounded(ax, ay, bx, by, box)) return;
+    const long double cut = std::max(std::fabs(std::rint(ax) - std::rint(x0)), std::fabs(std::rint(ay) - std::rint(y0)));
+    draw_pixel_line(pixel_round(ax), pixel_round(ay), pixel_round(bx), pixel_round(by), colour, style,
+                    int64_t(std::fmod(cut, 16.0L)));
+}
+
+static bool far_finite(long double ax, long double ay, long double bx, long double by) {
+    const long double limit = PIXEL_LIMIT;
+    for (long double v : {ax, ay, bx, by})
+        if (!std::isfinite(v)) return false;  // no direction to follow: clamped as before
+    return std::fabs(ax) > limit || std::fabs(ay) > limit || std::fabs(bx) > limit || std::fabs(by) > limit;
+}
+
+void draw_unrounded_line(long double ax, long double ay, long double bx, long double by, uint32_t colour,
+                         uint32_t style) {
+    if (far_finite(ax, ay, bx, by)) return draw_far_line(ax, ay, bx, by, colour, style);
+    draw_pixel_line(pixel_round(ax), pixel_round(ay), pixel_round(bx), pixel_round(by), colour, style);
+}
+
 static void styled_line(float x1, float y1, float x2, float y2, uint32_t colour, uint32_t style) {
+    long double ax, ay, bx, by;
+    map_unclamped(write_image, x1, y1, ax, ay);
+    map_unclamped(write_image, x2, y2, bx, by);
+    if (far_finite(ax, ay, bx, by)) return draw_far_line(ax, ay, bx, by, colour, style);
     PixelPoint a = map_to_pixel(write_image, x1, y1), b = map_to_pixel(write_image, x2, y2);
     draw_pixel_line(a.x, a.y, b.x, b.y, colour, style);
 }

@@ -49,5 +49,10 @@ bool clip_segment(int64_t& ax, int64_t& ay, int64_t& bx, int64_t& by, const Pixe
                   int64_t& k);
 // A line between two pixels of the write image, clipped to its viewport,
 // with a 16-bit style read from its top bit (0xFFFF: every pixel).
+// skipped: steps of the line already cut off before a (they turn the style).
 void draw_pixel_line(int64_t ax, int64_t ay, int64_t bx, int64_t by, uint32_t colour,
-                     uint32_t style);
+                     uint32_t style, int64_t skipped = 0);
+// The same between two mapped points before their rounding: ends beyond
+// PIXEL_LIMIT are moved along the line, not clamped on their own.
+void draw_unrounded_line(long double ax, long double ay, long double bx, long double by, uint32_t colour,
+                         uint32_t style);

@@ -286,7 +286,9 @@ static void set_page(int32_t page, int32_t index) { page_table[page] = index; }
 
 int32_t ensure_page(int32_t page) {
     if (page < 0) return 0;
-    if (!grow_page_table(page + 1)) {
+    // A page number no table could hold is out of memory (and page + 1
+    // would overflow at the top of the range).
+    if (page >= PAGE_TABLE_LIMIT || !grow_page_table(page + 1)) {
         raise_error(7);
         return 0;
     }

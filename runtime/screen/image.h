@@ -52,6 +52,10 @@ constexpr uint32_t OWNS_PIXELS = 4;
 // Records live in blocks of IMAGE_TABLE_GROWTH that never move, so a record
 // pointer stays good while the table grows (the frame builder holds one).
 constexpr int32_t IMAGE_TABLE_GROWTH = 4096;
+// The largest screen the window shows, in picture pixels (a text page's
+// cells times its font): its 32-bit picture takes 1 GiB. WIDTH refuses a
+// larger text screen with "Out of memory".
+constexpr int64_t PICTURE_PIXEL_LIMIT = int64_t{1} << 28;
 
 // Linear addresses of the video memory in ConventionalMemory.
 constexpr uint32_t TEXT_VIDEO_MEMORY = 0xB8000;

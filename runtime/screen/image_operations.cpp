@@ -53,8 +53,8 @@ ImageRecord* image_of(int32_t argument, int32_t given) {
 void resize_free_image(int32_t columns, int32_t rows, uint32_t flags) {
     ImageRecord* image = write_image;
     int32_t fw = font_width[image->font], fh = font_height[image->font];
-    int32_t width = flags & 1 ? columns * (fw ? fw : 1) : image->width;
-    int32_t height = flags & 2 ? rows * (fh ? fh : 1) : image->height;
+    int64_t width = flags & 1 ? int64_t{columns} * (fw ? fw : 1) : image->width;
+    int64_t height = flags & 2 ? int64_t{rows} * (fh ? fh : 1) : image->height;
     if (width == image->width && height == image->height) return;
     if (width > 0xFFFF || height > 0xFFFF) return raise_error(5);
     uint8_t* pixels = static_cast<uint8_t*>(std::calloc(size_t(width) * height * image->bytes_per_pixel, 1));
@@ -86,6 +86,11 @@ void text_size_of_text_screen(int32_t columns, int32_t rows, uint32_t flags) {
     int32_t font = rows <= 42 ? 16 : rows <= 49 ? 14 : 8;
     if (columns <= 40) font += 1;
     if (font == image->font && columns == image->width && rows == image->height) return;
+    // Eight pages of cells and a picture of them must be made; an image
+    // record holds at most 65535 columns and rows.
+    if (columns > 0xFFFF || rows > 0xFFFF ||
+        int64_t{columns} * font_width[font] * rows * font_height[font] > PICTURE_PIXEL_LIMIT)
+        return raise_error(7);
     pending_text_columns = columns;
     pending_text_rows = rows;
     pending_text_font = font;
@@ -95,20 +100,22 @@ void text_size_of_text_screen(int32_t columns, int32_t rows, uint32_t flags) {
 // The font that makes columns × rows fill the graphics page; 0 when none.
 int32_t fitting_font(int32_t columns, int32_t rows, uint32_t flags) {
     const ImageRecord* image = write_image;
-    int32_t w = image->width, h = image->height;
+    // 64-bit: the program's columns and rows times a font may pass 2^31.
+    int64_t w = image->width, h = image->height;
+    const int64_t columns_8 = int64_t{columns} * 8, rows_8 = int64_t{rows} * 8;
     bool has_columns = flags & 1, has_rows = flags & 2;
     switch (image->mode) {
         case 1: case 2: case 7: case 8: case 13:
-            if (has_columns && w != columns * 8) return 0;
-            if (has_rows && h != rows * 8) return 0;
+            if (has_columns && w != columns_8) return 0;
+            if (has_rows && h != rows_8) return 0;
             return 8;
         case 9: case 10: case 11: case 12: {
             int32_t tall = image->mode <= 10 ? 14 : 16;
-            if (has_columns && w != columns * 8) return 0;
+            if (has_columns && w != columns_8) return 0;
             if (!has_rows) return font_height[image->font] > 8 ? tall : 8;
             int32_t font = 0;
-            if (h == rows * 8) font = 8;
-            if (h == rows * tall) font = tall;
+            if (h == rows_8) font = 8;
+            if (h == int64_t{rows} * tall) font = tall;
             if (image->mode <= 10 && rows == 43 && h == 350) font = 8;
             return font;
         }

@@ -41,8 +41,9 @@ PlatformChild start_arguments(const std::string& path, const std::vector<std::st
     return platform_child_start(path.c_str(), argv.data(), nullptr, hidden);
 }
 
+// "--": a text beginning with "-" is the command, not options of sh.
 PlatformChild start_interpreter(const std::string& text, bool hidden) {
-    return start_arguments(INTERPRETER, {"sh", "-c", text}, hidden);
+    return start_arguments(INTERPRETER, {"sh", "-c", "--", text}, hidden);
 }
 
 bool find_program(const std::string& name, std::string* path) {
@@ -118,7 +119,8 @@ int64_t finish(PlatformChild child, bool wait) {
 int64_t launch(std::string_view command, bool hidden, bool wait) {
     if (probe_command_interpreter() == 0) {
         PlatformChild child = start_interpreter(std::string(command), false);
-        if (child) finish(child, wait);
+        if (!child) return 1;  // not started: a failure, as the third attempt's
+        finish(child, wait);
         return 0;
     }
     PlatformChild child = 0;
@@ -136,6 +138,14 @@ int64_t launch(std::string_view command, bool hidden, bool wait) {
         }
     }
     return finish(child, wait);
+}
+
+// A console program's command, as the C library's command runner runs
+// it: -1 when the interpreter could not be started (the system refused the
+// process: too large an environment, no processes left).
+int64_t run_on_console(const std::string& text) {
+    PlatformChild child = start_interpreter(text, false);
+    return child ? wait_for_child(child) : -1;
 }
 
 int64_t interactive_interpreter() {
@@ -168,7 +178,7 @@ int64_t shown_waiting(const BasicString* command, bool given) {
     std::string text = given ? command_text(command) : std::string();
     int64_t result;
     if (text.empty()) result = interactive_interpreter();
-    else if (program_has_console) result = finish(start_interpreter(text, false), true);
+    else if (program_has_console) result = run_on_console(text);
     else result = launch(text, false, true);
     if (previous) {
         request_full_screen(previous, smooth);
@@ -183,6 +193,9 @@ int32_t probe_command_interpreter() {
     if (command_interpreter_state != -1) return command_interpreter_state;
     PlatformChild child = start_arguments(INTERPRETER, {"sh", "-c", "true"}, true);
     if (child) platform_child_wait(child, -1, nullptr);
+    // A start refused while the interpreter is there (an environment too
+    // large for any process, say) says nothing about it: asked again later.
+    if (!child && platform_path_exists(INTERPRETER)) return 1;
     command_interpreter_state = child ? 1 : 0;
     return command_interpreter_state;
 }

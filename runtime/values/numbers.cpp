@@ -74,7 +74,10 @@ int32_t place(BasicString* format, int32_t position, BasicString* output, const 
     produced.clear();
     int32_t error = 0;
     int32_t next = place_using(format->chars, format->length, position, value, produced, &error);
-    if (!produced.empty()) {
+    if (!produced.empty() && int64_t{output->length} + int64_t(produced.size()) > INT32_MAX) {
+        // The text would pass the longest string there is.
+        error = 14;
+    } else if (!produced.empty()) {
         auto added = static_cast<int32_t>(produced.size());
         BasicString* joined = string_new(output->length + added, 1);
         if (output->length) std::memcpy(joined->chars, output->chars, static_cast<size_t>(output->length));

@@ -175,9 +175,17 @@ void compact_main_pool(size_t wanted) {
         packing = s->chars + s->length;
         pool.used = packing - pool.data;
     }
-    if (wanted + 2 * pool.used + STRING_SLACK < pool.size) return;
+    if (wanted + 2 * size_t{pool.used} + STRING_SLACK < pool.size) return;
 
-    size_t new_size = wanted + 2 * pool.size;
+    // The block's size is a 32-bit count: past it the pool takes what is
+    // left up to that bound, and when even that cannot hold the request
+    // the memory is exhausted.
+    size_t new_size = wanted + 2 * size_t{pool.size};
+    if (new_size > UINT32_MAX) new_size = UINT32_MAX;
+    if (size_t{pool.used} + wanted > new_size) {
+        raise_error(512);
+        return;
+    }
     auto old_data = reinterpret_cast<uintptr_t>(pool.data);
     auto* data = static_cast<uint8_t*>(std::realloc(pool.data, new_size));
     if (!data) {
@@ -185,7 +193,7 @@ void compact_main_pool(size_t wanted) {
         return;
     }
     pool.data = data;
-    pool.size = new_size;
+    pool.size = static_cast<uint32_t>(new_size);
     for (int32_t i = 0; i < pool.list_count; ++i) {
         BasicString* s = pool.list[i];
         if (s != STRING_HOLE) s->chars = data + (reinterpret_cast<uintptr_t>(s->chars) - old_data);
@@ -276,7 +284,7 @@ void grow_into(BasicString* d, const BasicString* s) {
         return;
     }
     if (listed(pool, d)) pool.list[slot] = STRING_HOLE;
-    if (pool.used + s->length > pool_limit(pool)) make_room(pool, s->length);
+    if (size_t{pool.used} + size_t(s->length) > pool_limit(pool)) make_room(pool, s->length);
     append_to_pool(pool, d, list_critical(pool));
     d->chars = pool.data + pool.used;
     pool.used += s->length;

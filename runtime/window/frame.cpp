@@ -69,15 +69,16 @@ bool ring_full() {
 }
 
 // The slot after the newest, with a buffer of the right size: recycled
-// from a superseded oldest frame when one fits.
-FrameSlot& take_slot(int32_t width, int32_t height) {
+// from a superseded oldest frame when one fits. Null when no memory is
+// left for the buffer: that frame is not built.
+FrameSlot* take_slot(int32_t width, int32_t height) {
     int32_t index = next_frame_slot(frame_newest.load());
     FrameSlot& slot = frame_ring[index];
     if (slot.pixels) exit_keeping_files(9090);
     slot.generation = 0;  // a new buffer holds no build
     slot.width = width;
     slot.height = height;
-    slot.byte_size = width * height * 4;
+    slot.byte_size = int32_t(int64_t{width} * height * 4);  // bounded by build_frame_from
     slot.superseded = 0;
     slot.shown = 0;
     int32_t oldest = frame_oldest.load();
@@ -90,8 +91,12 @@ FrameSlot& take_slot(int32_t width, int32_t height) {
         frame_oldest = next_frame_slot(oldest);
     } else {
         slot.pixels = static_cast<uint32_t*>(std::malloc(size_t(slot.byte_size ? slot.byte_size : 4)));
+        if (!slot.pixels) {
+            slot.width = slot.height = slot.byte_size = 0;
+            return nullptr;
+        }
     }
-    return slot;
+    return &slot;
 }
 
 // Counts the frames built; a buffer remembers the build its pixels hold.
@@ -236,7 +241,9 @@ bool build_text(const FrameSource& s) {
 
     int32_t frame_width = frame_width_of(s), frame_height = frame_height_of(s);
     int32_t newest = frame_newest.load();
-    FrameSlot& slot = take_slot(frame_width, frame_height);
+    FrameSlot* taken = take_slot(frame_width, frame_height);
+    if (!taken) return false;
+    FrameSlot& slot = *taken;
     // Only changed cells are drawn over a copy of the last frame.
     if (valid && newest && frame_ring[newest].byte_size == slot.byte_size && frame_ring[newest].pixels)
         copy_newer_rows(slot, frame_ring[newest]);
@@ -352,7 +359,9 @@ bool build_palette(const FrameSource& s) {
     }
     if (!changed) return false;
 
-    FrameSlot& slot = take_slot(s.width, s.height);
+    FrameSlot* taken = take_slot(s.width, s.height);
+    if (!taken) return false;
+    FrameSlot& slot = *taken;
     previous.palette.assign(s.palette, s.palette + colours);
     built_band = NO_ROWS;
     for (int32_t y = 0; y < s.height; ++y)
@@ -376,8 +385,9 @@ bool build_palette(const FrameSource& s) {
 }
 
 bool build_32_bit(const FrameSource& s) {
-    FrameSlot& slot = take_slot(s.width, s.height);
-    read_page_pixels(slot.pixels, s.pixels, size_t(slot.byte_size));
+    FrameSlot* slot = take_slot(s.width, s.height);
+    if (!slot) return false;
+    read_page_pixels(slot->pixels, s.pixels, size_t(slot->byte_size));
     built_band = {0, s.height};
     return true;
 }
@@ -417,6 +427,9 @@ static void set_mode10_levels(const FrameSource& s) {
 bool build_frame_from(const FrameSource& page) {
     free_superseded_frames();
     if (ring_full()) return false;
+    // A page too large to picture (a program's own huge image made the
+    // screen) is not shown, rather than asking for gigabytes per frame.
+    if (int64_t{frame_width_of(page)} * frame_height_of(page) > PICTURE_PIXEL_LIMIT) return false;
     // The builder works from its own copy of the palette, read entry by
     // entry while the program may be writing it.
     FrameSource s = page;

@@ -518,10 +518,19 @@ void register_callbacks() {
 // Without a display there is no window to play in: say so and how to get
 // one, and end at once.
 [[noreturn]] void exit_without_display(const char* program) {
-    std::fprintf(stderr,
-                 "%s: this program needs an X display, and none could be opened.\n"
-                 "Start it from a desktop session, or try it headless with: xvfb-run %s\n",
-                 program, program);
+    // A program that `ferix run` built stands for its .bas file: the way
+    // without a window is ferix's console form, not its cached build.
+    const std::string& source = program_path_given();
+    if (!source.empty())
+        std::fprintf(stderr,
+                     "%s: this program needs an X display, and none could be opened.\n"
+                     "Start it from a desktop session, or run it without a window with: ferix run --console %s\n",
+                     source.c_str(), source.c_str());
+    else
+        std::fprintf(stderr,
+                     "%s: this program needs an X display, and none could be opened.\n"
+                     "Start it from a desktop session, or try it headless with: xvfb-run %s\n",
+                     program, program);
     exit_keeping_files(1);
 }
 

@@ -16,6 +16,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_CACHE_HOME="$work/cache"
 unset DISPLAY
+# A build that takes over a second says so on stderr; the outputs below
+# are compared without that line, which is checked on its own.
+without_note() { grep -v '^ferix: compiling .* \.\.\.$'; }
 log="$work/translations"
 : >"$log"
 
@@ -30,22 +33,22 @@ cd "$work/elsewhere"
 # run: translated and compiled once, then run from the cache (translated
 # again, which is quick, but not compiled); arguments go to the program,
 # and the .bas file's folder is its current folder.
-out=$(timeout 60 "$ferix" run --console ../src/hello.bas one "two words" --console 2>&1)
+out=$(timeout 60 "$ferix" run --console ../src/hello.bas one "two words" --console 2>&1 | without_note)
 check "run: output" $'HELLO\n[one two words --console]\n'"$work/src" "$out"
 check "run: translated" 1 "$(translations)"
 entries() { ls "$XDG_CACHE_HOME/ferix" | grep -c '^[0-9a-f]\{16\}$'; }
 built=$(stat -c %i.%Y "$XDG_CACHE_HOME"/ferix/*/program)
 start=$(date +%s%N)
-out=$(timeout 60 "$ferix" run --console ../src/hello.bas 2>&1)
+out=$(timeout 60 "$ferix" run --console ../src/hello.bas 2>&1)  # cached: no note
 elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
 check "run again: output" $'HELLO\n[]\n'"$work/src" "$out"
 check "run again: from the cache" "1 $built" "$(entries) $(stat -c %i.%Y "$XDG_CACHE_HOME"/ferix/*/program)"
-echo "second run took $elapsed ms (the program's start-up waits for a second boundary)"
+echo "second run took $elapsed ms"
 ls "$XDG_CACHE_HOME/ferix" | grep -q '^[0-9a-f]\{16\}$' || fail "cache: no entry under XDG_CACHE_HOME"
 
 # A changed source is built again.
 printf 'PRINT "CHANGED"\n' >"$work/src/hello.bas"
-out=$(timeout 60 "$ferix" run --console ../src/hello.bas 2>&1)
+out=$(timeout 60 "$ferix" run --console ../src/hello.bas 2>&1 | without_note)
 check "changed source: output" "CHANGED" "$(echo "$out" | head -1)"
 check "changed source: built again" 2 "$(entries)"
 
@@ -72,10 +75,60 @@ echo "$out" | grep -q 'ferix: compiling the translation of ../src/broken.bas fai
 # File names go to the tools as they are, never through a shell.
 odd="$work/src/a b;\$(touch PWNED)'q\".bas"
 printf 'PRINT "ODD"\n' >"$odd"
-out=$(timeout 60 "$ferix" run --console "$odd" '$(touch PWNED2)' 2>&1)
+out=$(timeout 60 "$ferix" run --console "$odd" '$(touch PWNED2)' 2>&1 | without_note)
 check "odd name: output" 'ODD' "$(echo "$out" | head -1)"
 check "odd name: argument" '[$(touch PWNED2)]' "$(echo "$out" | sed -n 2p)"
 ls "$work"/src/PWNED* "$work"/elsewhere/PWNED* 2>/dev/null && fail "a file name reached a shell"
+
+# Help and version on standard output, exit 0; help names every option
+# the command line takes (each "--name" or "-x" the parser compares with).
+out=$("$ferix" --help 2>"$work/err"); code=$?
+check "--help: exit code" 0 "$code"
+check "--help: nothing on stderr" "" "$(cat "$work/err")"
+echo "$out" | grep -q '^usage: ferix run' || fail "--help: no usage line: $out"
+check "-h is --help" "$out" "$("$ferix" -h)"
+check "--help after the verb" "$out" "$("$ferix" run --help)"
+source_dir=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
+for option in $(grep -o 'a == "-[-a-z]*"' "$source_dir/compiler/ferix/ferix_command.cpp" | grep -o '"[^"]*"' | tr -d '"' | sort -u); do
+    echo "$out" | grep -q -- "$option\b" || fail "--help does not list $option"
+done
+out=$("$ferix" --version); code=$?
+check "--version: exit code" 0 "$code"
+echo "$out" | grep -qx 'ferix [0-9]*\.[0-9]*\.[0-9]*' || fail "--version: $out"
+
+# A folder or a file that is not a .bas program is refused, before any
+# build; without a display, run suggests the console.
+mkdir -p "$work/folder.bas"
+printf 'PRINT 1\n' >"$work/src/notes.txt"
+printf 'PRINT "UPPER"\n' >"$work/src/UPPER.BAS"
+for refused in "$work/folder.bas" "$work/src/notes.txt" "$work/src"; do
+    out=$(timeout 60 "$ferix" run --console "$refused" 2>&1); code=$?
+    check "refused $refused: exit code" 2 "$code"
+    echo "$out" | grep -q "not a BASIC program" || fail "refused $refused: message: $out"
+done
+before=$(translations)
+out=$(timeout 60 "$ferix" run ../src/hello.bas 2>&1); code=$?
+check "no display: exit code" 1 "$code"
+echo "$out" | grep -q "ferix run --console ../src/hello.bas" || fail "no display: no suggestion of the console: $out"
+check "no display: nothing translated" "$before" "$(translations)"
+# A display that cannot be opened: the program itself says so, naming the
+# .bas file and the console form, not its cached build.
+DISPLAY=:9999 timeout 60 "$ferix" run ../src/hello.bas >"$work/out" 2>&1; code=$?
+out=$(without_note <"$work/out")
+check "unreachable display: exit code" 1 "$code"
+echo "$out" | grep -q "ferix run --console /.*/src/hello.bas" || fail "unreachable display: no suggestion of the console: $out"
+echo "$out" | grep -q "xvfb-run" && fail "unreachable display: suggests xvfb-run on a cached build: $out"
+out=$(timeout 60 "$ferix" run --console ../src/UPPER.BAS 2>&1 | without_note)
+check "a .BAS name in capitals" "UPPER" "$(echo "$out" | head -1)"
+
+# The note of a long build: once, on stderr, naming the program; a cached
+# run says nothing there. (The stand-in translator sleeps 1.5 s here.)
+printf 'PRINT "SLOW"\n' >"$work/src/slow.bas"
+STANDIN_SLEEP=1.5 timeout 60 "$ferix" run --console ../src/slow.bas >"$work/out" 2>"$work/err"
+check "slow build: output" "SLOW" "$(head -1 "$work/out")"
+check "slow build: the note" "ferix: compiling ../src/slow.bas ..." "$(cat "$work/err")"
+timeout 60 "$ferix" run --console ../src/slow.bas >"$work/out" 2>"$work/err"
+check "cached: no note" "" "$(cat "$work/err")"
 
 # Usage errors.
 "$ferix" >/dev/null 2>&1; check "no arguments" 2 "$?"
@@ -88,12 +141,11 @@ prefix="$work/prefix"
 mkdir -p "$prefix/bin" "$prefix/lib"
 cp "$ferix" "$prefix/bin/"
 cp "$build/libferix_runtime.a" "$build/libferix_platform.a" "$prefix/lib/"
-source_dir=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
 (cd "$source_dir" && find runtime platform -name '*.h' | while read -r h; do
     mkdir -p "$prefix/include/ferix/$(dirname "$h")"; cp "$h" "$prefix/include/ferix/$h"; done)
 printf 'PRINT "INSTALLED"\n' >"$work/src/installed.bas"
 echo '#define FERIX_FROM_PREFIX 1' >>"$prefix/include/ferix/runtime/core/program.h"
-out=$(cd "$work" && timeout 60 "$prefix/bin/ferix" run --console src/installed.bas 2>&1)
+out=$(cd "$work" && timeout 60 "$prefix/bin/ferix" run --console src/installed.bas 2>&1 | without_note)
 check "installed: built against the prefix's headers" $'INSTALLED\nprefix' "$(echo "$out" | head -2)"
 
 # With the real translator built beside ferix: a console program in a
@@ -113,7 +165,7 @@ INPUT "Age"; age%
 PRINT "Age"; age%
 END
 BAS
-    out=$(printf '3\n4.5\n\nold\n41\n' | timeout 120 "$ferix" run --console "$work/src/sum.bas" 2>&1; echo ".$?")
+    out=$( (printf '3\n4.5\n\nold\n41\n' | timeout 120 "$ferix" run --console "$work/src/sum.bas" 2>&1; echo ".$?") | without_note)
     check "real translator: console program in a pipe" \
         $'Sum of numbers; an empty line ends\nNumber: \nNumber: \nNumber: \nTotal: 7.5 \nAge? \nAge 41 \n.0' "$out"
 
@@ -145,22 +197,22 @@ DO
 LOOP UNTIL n > 50
 PRINT "|"; INKEY$; "|"
 BAS
-    out=$(timeout 120 "$ferix" run --console "$work/src/file_keys.bas" <"$work/keys.txt" 2>&1; echo ".$?")
+    out=$( (timeout 120 "$ferix" run --console "$work/src/file_keys.bas" <"$work/keys.txt" 2>&1; echo ".$?") | without_note)
     check "console keys: a file" $'hi||\n.0' "$out"
 
     # INPUT$ in a console program takes bytes of standard input, waiting.
     printf 'a$ = INPUT$(2)\nPRINT a$; "|"; INPUT$(1)\n' >"$work/src/chars.bas"
-    out=$( (printf 'x'; sleep 1; printf 'yz') | timeout 120 "$ferix" run --console "$work/src/chars.bas" 2>&1; echo ".$?")
+    out=$( ( (printf 'x'; sleep 1; printf 'yz') | timeout 120 "$ferix" run --console "$work/src/chars.bas" 2>&1; echo ".$?") | without_note)
     check "console INPUT\$: a pipe" $'xy|z\n.0' "$out"
 
     # An included file edited since the last build: built again, not
     # taken from the cache (its name is matched whatever its case).
     printf "'\$INCLUDE: 'Words.BI'\nPRINT WORD\$\n" >"$work/src/inc.bas"
     printf 'CONST WORD$ = "first"\n' >"$work/src/words.bi"
-    out=$(timeout 120 "$ferix" run --console "$work/src/inc.bas" 2>&1)
+    out=$(timeout 120 "$ferix" run --console "$work/src/inc.bas" 2>&1 | without_note)
     check "include: output" "first" "$out"
     printf 'CONST WORD$ = "second"\n' >"$work/src/words.bi"
-    out=$(timeout 120 "$ferix" run --console "$work/src/inc.bas" 2>&1)
+    out=$(timeout 120 "$ferix" run --console "$work/src/inc.bas" 2>&1 | without_note)
     check "include edited: built again" "second" "$out"
 else
     echo "no ferixc in $build: the real translator was not tried"

@@ -4,7 +4,8 @@
 # A line "FAIL n" makes it report an error and exit n; "BROKEN" makes it
 # write C++ that does not compile; otherwise the program it writes prints
 # the text of the first PRINT "...", its command line and its current
-# folder, then ends. Each call appends the input's name to $STANDIN_LOG.
+# folder, then ends. Each call appends the input's name to $STANDIN_LOG
+# and first sleeps $STANDIN_SLEEP seconds when that is set.
 input=""; output=""
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -15,6 +16,7 @@ while [ $# -gt 0 ]; do
     shift
 done
 [ -n "${STANDIN_LOG:-}" ] && echo "$input" >>"$STANDIN_LOG"
+[ -n "${STANDIN_SLEEP:-}" ] && sleep "$STANDIN_SLEEP"  # a slow translation
 if code=$(sed -n 's/^FAIL \([0-9]*\)$/\1/p' "$input" | head -1); [ -n "$code" ]; then
     echo "$input:2:7: error: the stand-in refuses this" >&2
     exit "$code"

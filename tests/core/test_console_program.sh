@@ -15,10 +15,9 @@ check() {  # name, expected, actual
 work=$(mktemp -d)
 trap 'kill "${listener:-}" 2>/dev/null; rm -rf "$work"' EXIT
 
-# A display that only counts who connects to it, on loopback (when
-# python3 is there to listen; otherwise there is no display at all).
+# A display that only counts who connects to it, on loopback.
 unset DISPLAY
-if command -v python3 >/dev/null; then
+command -v python3 >/dev/null || { echo "FAIL: this test needs python3: install the Debian package python3"; exit 1; }
 port=$((6000 + 50 + RANDOM % 40))
 python3 - "$port" "$work/connections" <<'PY' &
 import socket, sys, time
@@ -37,7 +36,6 @@ listener=$!
 for _ in $(seq 50); do [ -s "$work/connections" ] && break; sleep 0.05; done
 # (A port already taken leaves no listener and no display.)
 [ -s "$work/connections" ] && export DISPLAY="127.0.0.1:$((port - 6000))"
-fi
 
 run() {  # input, args...: stdout and a "." (kept line ends); exit code in $work/code
     local input="$1"; shift

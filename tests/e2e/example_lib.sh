@@ -16,7 +16,6 @@
 EXAMPLES=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../examples" && pwd)
 
 example_setup() {
-    command -v xdotool >/dev/null || exit 77
     # The thread checker's build has no ferix: its programs could not link
     # against a runtime built for the checker.
     [ -x "$BUILD/ferix" ] || { echo "skipped: no ferix in $BUILD"; exit 77; }

@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xvfb.sh"
 source "$here/window_lib.sh"
 source "$here/example_lib.sh"
-command -v ss >/dev/null || exit 77
+need_command ss iproute2
 example_setup
 trap '[ -n "${GUEST_PID:-}" ] && kill -9 "$GUEST_PID" 2>/dev/null; xvfb_stop; rm -rf "$WORK"' EXIT
 

@@ -7,7 +7,6 @@ BUILD=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xvfb.sh"
 source "$here/window_lib.sh"
-command -v xdotool >/dev/null || exit 77
 [ -x "$BUILD/ferix" ] || { echo "skipped: no ferix in $BUILD"; exit 77; }
 work=$(mktemp -d)
 export XDG_CACHE_HOME="$work/cache" FERIXC="$here/../compiler/stand_in_ferixc.sh"

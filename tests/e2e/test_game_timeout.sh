@@ -9,7 +9,7 @@ if grep -qE '^FERIX_(SANITIZE|TSAN):BOOL=ON' "$BUILD/CMakeCache.txt" 2>/dev/null
     echo "skipped: the sanitizer runtime must be loaded before the clock library"
     exit 77
 fi
-command -v faketime >/dev/null || fail "faketime is not installed"
+need_command faketime faketime
 xvfb_start
 
 game_start faketime -f "+0 x60"

@@ -5,7 +5,6 @@
 set -u
 BUILD=$1
 source "$(dirname "$0")/xvfb.sh"
-command -v xdotool >/dev/null || exit 77
 xvfb_start
 HOST_OUT=$(mktemp)
 CLIENT_OUT=$(mktemp)

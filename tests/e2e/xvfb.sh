@@ -1,8 +1,16 @@
 # Sourced by the e2e scripts: a private X server and helpers around it.
 # Each script calls xvfb_start first; the server goes when the script ends.
 
+# A test that needs a command fails when it is missing, naming the Debian
+# package to install (tools/deps.sh test installs all the tests use).
+need_command() {  # command package
+    command -v "$1" >/dev/null || fail "this test needs $1: install the Debian package $2"
+}
+
 xvfb_start() {
     local fdfile
+    need_command Xvfb xvfb
+    need_command xdotool xdotool
     fdfile=$(mktemp)
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" 2>/dev/null &
     XVFB_PID=$!

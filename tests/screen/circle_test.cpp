@@ -316,4 +316,99 @@ TEST(CircleModel, MatchesTheRuntimePixelForPixel) {
     EXPECT_GT(windows, 320);
 }
 
+// Circles whose quarter turn takes more steps than are walked one by one
+// (radii of millions of pixels and beyond), checked against the ellipse
+// itself: every lit pixel lies on it, and wherever it crosses the page,
+// within the pixel's rounding, a pixel is lit.
+struct HugeEllipse {
+    long double cx, cy, rx, ry;
+    // The rounded point of the curve in column x (or row y), above and
+    // below (left and right of) the centre; false where it misses.
+    bool in_column(long double x, int side, long double& y) const {
+        long double d = rx - std::fabs(x - cx);  // 1 - t^2 = d (2 rx - d) / rx^2, without cancelling
+        if (d < 0) return false;
+        y = cy + side * ry * std::sqrt(d * (2 * rx - d)) / rx;
+        return true;
+    }
+    bool in_row(long double y, int side, long double& x) const {
+        long double d = ry - std::fabs(y - cy);
+        if (d < 0) return false;
+        x = cx + side * rx * std::sqrt(d * (2 * ry - d)) / ry;
+        return true;
+    }
+    // How far (x, y) lies off the curve, in pixels along the radius.
+    long double miss(long double x, long double y) const {
+        long double dx = (x - cx) / rx, dy = (y - cy) / ry;
+        return std::fabs(std::sqrt(dx * dx + dy * dy) - 1) * std::min(rx, ry);
+    }
+};
+
+bool lit_near(const PixelSet& lit, long double x, long double y) {
+    int32_t px = int32_t(std::lrintl(x)), py = int32_t(std::lrintl(y));
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (lit.count({px + dx, py + dy})) return true;
+    return false;
+}
+
+void expect_on_and_along_the_ellipse(const HugeEllipse& e, const char* what) {
+    const ImageRecord* w = write_image;
+    PixelSet lit = lit_pixels(w);
+    int off = 0, gaps = 0, crossings = 0;
+    for (auto [x, y] : lit) off += e.miss(x, y) > 1.5L;
+    // Curve points a pixel or more inside the page.
+    auto check = [&](long double x, long double y) {
+        if (x < 1 || y < 1 || x > w->width - 2 || y > w->height - 2) return;
+        ++crossings;
+        gaps += !lit_near(lit, x, y);
+    };
+    for (int32_t x = 0; x < w->width; ++x)
+        for (int side : {-1, 1}) {
+            long double y;
+            if (e.in_column(x, side, y)) check(x, y);
+        }
+    for (int32_t y = 0; y < w->height; ++y)
+        for (int side : {-1, 1}) {
+            long double x;
+            if (e.in_row(y, side, x)) check(x, y);
+        }
+    EXPECT_EQ(off, 0) << what;
+    EXPECT_EQ(gaps, 0) << what << " (" << crossings << " crossings)";
+}
+
+TEST_F(Circle, AHugeRadiusDrawsEveryStepOnThePage) {
+    // The top of a circle ten million pixels across lies along row 240.
+    draw_circle(320, 10000240, 10000000, 0, 0, 0, 15, 2);
+    EXPECT_EQ(lit_pixels(write_image), row_pixels(240, {{0, 639}}));
+}
+
+TEST_F(Circle, HugeEllipsesFollowTheCurveAcrossThePage) {
+    std::mt19937 random(2607);
+    for (int trial = 0; trial < 60; ++trial) {
+        fresh_screen(12);
+        double radius = std::exp(uniform(random, std::log(5e6), std::log(1e11)));
+        double aspect = random() % 3 == 0 ? 1 : uniform(random, 0.2, 3);
+        double rx = aspect > 1 ? radius / aspect : radius, ry = aspect < 1 ? aspect * radius : radius;
+        // A centre that puts a piece of the curve on the page: a point of
+        // the page lies on the ellipse at a random angle.
+        double angle = uniform(random, 0, 2 * PI);
+        double px = uniform(random, 0, 639), py = uniform(random, 0, 479);
+        double x = std::round(px - rx * std::cos(angle)), y = std::round(py + ry * std::sin(angle));
+        char what[160];
+        std::snprintf(what, sizeof what, "CIRCLE (%.17g, %.17g), %.17g, , , , %.17g", x, y, radius, aspect);
+        draw_circle(x, y, radius, 0, 0, aspect, 15, 2 | 16);
+        ASSERT_EQ(pending_error.load(), 0) << what;
+        expect_on_and_along_the_ellipse({x, y, rx, ry}, what);
+    }
+}
+
+TEST_F(Circle, AbsurdRadiiEndQuickly) {
+    for (double radius : {1e15, 1e30, 3.4e38, 1e300}) {
+        fresh_screen(12);
+        draw_circle(320, 240 + radius, radius, 0, 0, 0, 15, 2);
+        draw_circle(320, 240, radius, 0, 0, 1e-300, 15, 2 | 16);
+        EXPECT_EQ(pending_error.load(), 0) << radius;
+    }
+}
+
 }  // namespace

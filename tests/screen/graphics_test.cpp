@@ -95,6 +95,76 @@ TEST_F(Graphics, DiagonalSetsOnePixelPerColumn) {
     EXPECT_TRUE(lit.count({0, 0}) && lit.count({639, 479}));
 }
 
+// Lines from points billions of pixels away keep their direction: the
+// pixels on the page are those of the straight line between the two
+// points, and a style goes on as if the whole line had been drawn.
+TEST_F(Graphics, FarEndpointsKeepTheLineStraight) {
+    draw_line(0, 0, 3e9f, 1e9f, 15, 0, 0, 1 | 8);
+    PixelSet third;
+    for (int32_t x = 0; x < 640; ++x) third.insert({x, int32_t(std::lround(x / 3.0))});
+    EXPECT_EQ(lit_pixels(write_image), third);
+
+    std::mt19937 random(3001);
+    for (int trial = 0; trial < 300; ++trial) {
+        fresh_screen(12);
+        // A point on the page and a direction; the ends far along it on
+        // one side or both.
+        long double px = uniform(random, 20, 619), py = uniform(random, 20, 459);
+        long double angle = uniform(random, 0, 2 * 3.141592653589793);
+        long double far1 = std::exp(uniform(random, std::log(2e9), std::log(1e14)));
+        long double far2 = random() % 2 ? std::exp(uniform(random, std::log(2e9), std::log(1e14))) : uniform(random, 0, 300);
+        float x1 = float(px - far1 * std::cos(angle)), y1 = float(py - far1 * std::sin(angle));
+        float x2 = float(px + far2 * std::cos(angle)), y2 = float(py + far2 * std::sin(angle));
+        if (random() % 2) std::swap(x1, x2), std::swap(y1, y2);
+        draw_line(x1, y1, x2, y2, 15, 0, 0, 1 | 8);
+        // The line between the two points as pixels (each rounded, as
+        // every end of a line is).
+        const long double ex1 = std::nearbyint(x1), ey1 = std::nearbyint(y1);
+        const long double ex2 = std::nearbyint(x2), ey2 = std::nearbyint(y2);
+        long double dx = ex2 - ex1, dy = ey2 - ey1;
+        bool along_x = std::fabs(dx) > std::fabs(dy);
+        auto minor_at = [&](long double major) {
+            return along_x ? ey1 + (major - ex1) * dy / dx : ex1 + (major - ey1) * dx / dy;
+        };
+        PixelSet lit = lit_pixels(write_image);
+        int off = 0, gaps = 0;
+        // Within a pixel: the clipped end and each step are rounded once.
+        for (auto [x, y] : lit) off += std::fabs((along_x ? y : x) - minor_at(along_x ? x : y)) > 1.001L;
+        // Along the segment: between its ends, a pixel inside the page.
+        long double from = along_x ? std::min(ex1, ex2) : std::min(ey1, ey2), to = along_x ? std::max(ex1, ex2) : std::max(ey1, ey2);
+        for (int32_t major = 1; major < (along_x ? 639 : 479); ++major) {
+            if (major < from + 1 || major > to - 1) continue;
+            long double minor = minor_at(major);
+            if (minor < 1 || minor > (along_x ? 478 : 638)) continue;
+            int32_t m = int32_t(std::lrintl(minor));
+            bool found = false;
+            for (int32_t d = -1; d <= 1; ++d) found |= along_x ? lit.count({major, m + d}) > 0 : lit.count({m + d, major}) > 0;
+            gaps += !found;
+        }
+        EXPECT_EQ(off, 0) << x1 << "," << y1 << " - " << x2 << "," << y2;
+        EXPECT_EQ(gaps, 0) << x1 << "," << y1 << " - " << x2 << "," << y2;
+    }
+}
+
+TEST_F(Graphics, AStyleRunsOnFromAFarStart) {
+    for (double start : {-3000000005.0, -1e10, -123456789012.0}) {
+        fresh_screen(12);
+        // A WINDOW that moves every point 5 pixels right: far floats are
+        // multiples of 16, the pixels they stand for are not.
+        set_window(-5, 0, 634, 479, 1 | 2);
+        float x1 = float(start);
+        draw_line(x1, 5, 634, 5, 15, 0, 0xF0F0, 1 | 8 | 16);
+        // Pixel x is step (x - first pixel) of the whole line; its bit of
+        // the style is read from the top.
+        PixelSet expected;
+        for (int64_t x = 0; x < 640; ++x) {
+            int64_t step = x - (int64_t(x1) + 5);
+            if ((0xF0F0 >> (15 - step % 16)) & 1) expected.insert({int32_t(x), 5});
+        }
+        EXPECT_EQ(lit_pixels(write_image), expected) << start;
+    }
+}
+
 TEST_F(Graphics, InsideToOutsideStopsAtTheViewportEdge) {
     set_graphics_viewport(100, 100, 199, 199, 0, 0, 1 | 2);
     draw_line(150, 150, 400, 150, 15, 0, 0, 1 | 8);

@@ -1,5 +1,8 @@
 #include "runtime/screen/image_operations.h"
 
+#include <utility>
+#include <vector>
+
 #include "tests/screen/fixture.h"
 
 namespace {
@@ -89,6 +92,69 @@ TEST_F(ImageOperations, WidthResizesAThirtyTwoBitImage) {
     EXPECT_EQ(write_image->font, 16);
     EXPECT_EQ(write_image->cursor_row, 1);
     EXPECT_EQ(write_image->pixels[800 * 640 * 4 - 1], 0);
+}
+
+// Sizes and page numbers a program may give, up to the largest 32-bit
+// values: what cannot be made is an error, and the screen stays as it was.
+TEST_F(ImageOperations, SizesPastWhatCanBeMadeAreErrors) {
+    constexpr int32_t MAX = 2147483647;
+    struct Case {
+        int32_t mode, columns, rows, error;
+    };
+    const Case cases[] = {
+        {0, 3000, 3000, 7},     // a picture of 24000 x 24000 pixels
+        {0, 65536, 25, 7},      // more columns than a page can have
+        {0, 80, 65536, 7},
+        {0, MAX, MAX, 7},
+        {12, MAX, 30, 5},       // no font fits, and no text screen has that size
+        {12, 80, MAX, 5},
+        {12, MAX / 8 + 1, MAX, 5},
+        {9, MAX, MAX, 5},
+    };
+    for (const Case& c : cases) {
+        fresh_screen(c.mode);
+        const ImageRecord* before = write_image;
+        const int32_t width = before->width, height = before->height, font = before->font;
+        set_text_size(0, c.columns, c.rows, 3);
+        EXPECT_EQ(error(), c.error) << "SCREEN " << c.mode << ": WIDTH " << c.columns << ", " << c.rows;
+        EXPECT_EQ(write_image, before);
+        EXPECT_EQ((std::vector<int32_t>{write_image->width, write_image->height, write_image->font}),
+                  (std::vector<int32_t>{width, height, font}));
+    }
+    // Large but still showable: 1000 x 1000 cells of the 8 x 8 font.
+    fresh_screen(0);
+    set_text_size(0, 1000, 1000, 3);
+    EXPECT_EQ(error(), 0);
+    EXPECT_EQ((std::vector<int32_t>{write_image->width, write_image->height, write_image->font}),
+              (std::vector<int32_t>{1000, 1000, 8}));
+
+    fresh_screen(12);
+    int32_t handle = create_image(64, 48, 32, 1);
+    set_write_image(handle);
+    for (auto [columns, rows] : {std::pair{MAX, MAX}, {MAX, 3}, {8, MAX}, {65536 / 8, 3}}) {
+        set_text_size(0, columns, rows, 3);
+        EXPECT_EQ(error(), 5) << columns << " x " << rows;
+        EXPECT_EQ((std::pair<int, int>{write_image->width, write_image->height}), (std::pair<int, int>{64, 48}));
+    }
+}
+
+TEST_F(ImageOperations, PageNumbersNoTableCanHoldAreOutOfMemory) {
+    constexpr int32_t MAX = 2147483647;
+    for (int32_t mode : {0, 12}) {
+        fresh_screen(mode);
+        const ImageRecord* before = write_image;
+        set_screen_mode(0, 0, MAX, MAX, 0, 1 | 4 | 8);  // SCREEN , , 2147483647, 2147483647
+        EXPECT_EQ(error(), 7) << mode;
+        set_screen_mode(mode, 0, MAX - 1, 0, 0, 1 | 4);
+        EXPECT_EQ(error(), 7) << mode;
+        copy_page(0, MAX);
+        EXPECT_EQ(error(), 7) << mode;
+        set_write_image(MAX);
+        EXPECT_EQ(error(), 7) << mode;
+        EXPECT_EQ(image_width(MAX, 1), 0);
+        EXPECT_EQ(error(), 7) << mode;
+        EXPECT_EQ(write_image, before);
+    }
 }
 
 TEST_F(ImageOperations, CreateImage) {

@@ -203,6 +203,52 @@ TEST_F(Shell, WithoutTheInterpreterTheFallbackRunsTheTextAndGivesZero) {
     EXPECT_TRUE(fs::exists(out));
 }
 
+// A text that the interpreter runs, beginning with "-": it is the
+// command, not options for sh.
+TEST_F(Shell, ATextBeginningWithADashIsTheCommand) {
+    for (const char* start : {"-x", "--version", "-", "-c"}) {
+        fs::path out = folder / "ran";
+        fs::remove(out);
+        std::string text = std::string(start) + "; touch '" + out.string() + "'";
+        EXPECT_EQ(run_hidden(text), 0) << text;
+        EXPECT_TRUE(fs::exists(out)) << text;
+        fs::remove(out);
+        program_has_console = 1;
+        int64_t code = shell_function(temporary(text));
+        program_has_console = 0;
+        EXPECT_EQ(code, 0) << "console: " << text;
+        EXPECT_TRUE(fs::exists(out)) << "console: " << text;
+    }
+}
+
+// An environment too large for any process to start with (one value of
+// 1 MB passes the system's limit for a single entry): every start fails,
+// and SHELL says so, never 0.
+TEST_F(Shell, ACommandThatCannotStartIsAFailure) {
+    std::string entry = "FERIX_HUGE=" + std::string(1 << 20, 'x');
+    ASSERT_EQ(setenv("FERIX_HUGE", entry.c_str() + 11, 1), 0);
+    fs::path out = folder / "ran";
+    std::string text = "touch \"" + out.string() + "\"";
+    EXPECT_EQ(run_hidden(text), 1) << "the third attempt failed";
+    EXPECT_EQ(shell_function(temporary(text)), 1);
+    program_has_console = 1;
+    int64_t console = shell_function(temporary(text));
+    program_has_console = 0;
+    EXPECT_EQ(console, -1) << "the command runner could not start the interpreter";
+    int32_t saved = command_interpreter_state;
+    command_interpreter_state = 0;
+    int64_t fallback = run_hidden(text);
+    command_interpreter_state = saved;
+    EXPECT_EQ(fallback, 1) << "the fallback started nothing";
+    shell_statement_hidden(temporary(text), 2);
+    EXPECT_EQ(pending_error.load(), 0);
+    unsetenv("FERIX_HUGE");
+    EXPECT_FALSE(fs::exists(out));
+    // With the environment back, the same command runs again.
+    EXPECT_EQ(run_hidden(text), 0);
+    EXPECT_TRUE(fs::exists(out));
+}
+
 TEST_F(Shell, ProbeFindsTheInterpreterOnce) {
     EXPECT_EQ(probe_command_interpreter(), 1);
     EXPECT_EQ(command_interpreter_state, 1);

@@ -1,4 +1,5 @@
 // Descriptors, pools, temporaries, assignment and concatenation.
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -140,6 +141,24 @@ TEST_F(Strings, ConventionalExhaustionIsCritical) {
     string_new_conventional(room - 2, 1);
     EXPECT_CRITICAL(string_new_conventional(0, 0), "Critical Error #14");
     EXPECT_CRITICAL(string_new_fixed(conventional_data_area() + 300, 1, 0), "Critical Error #15");
+}
+
+// Two of the longest strings there are need more than a pool's 32-bit
+// size: out of memory, with the first string still whole.
+TEST_F(Strings, TwoLongestStringsRunOutOfMemory) {
+    constexpr int32_t LONGEST = 2147483647;
+    auto fill = [](int32_t length, uint8_t byte) {
+        BasicString* s = string_new(length, 1);
+        std::memset(s->chars, byte, size_t(s->length));
+        return s;
+    };
+    EXPECT_CRITICAL(([&] {
+                        BasicString* a = string_assign(string_new(0, 0), fill(LONGEST, 'a'));
+                        if (a->length != LONGEST || a->chars[0] != 'a' || a->chars[LONGEST - 1] != 'a') std::abort();
+                        BasicString* b = string_assign(string_new(0, 0), fill(LONGEST, 'b'));
+                        (void)b;
+                    }()),
+                    "Critical Error #12");
 }
 
 TEST_F(Strings, ConventionalCompactionMovesTextAndDescriptors) {

@@ -358,6 +358,29 @@ TEST_F(Frames, FullRingSkipsUntilTheReaderCatchesUp) {
     EXPECT_LE(held, 6);
 }
 
+// Pages whose picture would pass 2^31 bytes (a text page of 3000 x 3000
+// cells, a program's own image of 65535 x 65535 pixels) are not pictured,
+// and the next page that can be is.
+TEST_F(Frames, PagesTooLargeToPictureMakeNoFrame) {
+    FrameSource big_text = text(3000, 3000);
+    EXPECT_FALSE(build_frame_from(big_text));
+    std::vector<uint32_t> one_row(65535, 0);
+    FrameSource big_image{};
+    big_image.mode = 32;
+    big_image.width = big_image.height = 65535;
+    big_image.bits_per_pixel = 32;
+    big_image.pixels = reinterpret_cast<const uint8_t*>(one_row.data());  // never read
+    EXPECT_FALSE(build_frame_from(big_image));
+    big_image.mode = 12;
+    big_image.bits_per_pixel = 8;
+    big_image.palette = palette.data();
+    EXPECT_FALSE(build_frame_from(big_image));
+    EXPECT_EQ(frame_newest.load(), 0);
+    ASSERT_TRUE(build_frame_from(text(80, 25)));
+    EXPECT_EQ(newest().width, 640);
+    EXPECT_EQ(newest().height, 400);
+}
+
 TEST_F(Frames, OccupiedSlotEndsTheProcessWith9090) {
     std::vector<uint32_t> page(4, 0);
     FrameSource s{};

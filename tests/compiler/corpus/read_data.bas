@@ -1,5 +1,6 @@
 ' READ parses one DATA item at a time: quoted and bare strings, numbers by
 ' their types' rules, and failures that leave the item to be read again.
+' A quote left open ends with its DATA line.
 ON ERROR GOTO failed
 READ n, s$, t$
 PRINT n; "["; s$; "]["; t$; "]"
@@ -26,6 +27,9 @@ PRINT n
 RESTORE second
 READ r$, r$, r$
 PRINT "["; r$; "]"
+RESTORE third
+READ u$, v$
+PRINT "["; u$; "]["; v$; "]"
 END
 failed:
 PRINT "error"; ERR
@@ -36,6 +40,9 @@ DATA &HFFFF, &HFFFF
 DATA 7,,9
 DATA "AB"C,D
 DATA 40000
+third:
+DATA "open, quote
+DATA next
 second:
 DATA  spaced out  , z
 '>  12 [A,B][X]
@@ -51,3 +58,4 @@ DATA  spaced out  , z
 '> spaced out 12
 '> error 4
 '> []
+'> [open, quote][next]
