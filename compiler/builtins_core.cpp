@@ -19,7 +19,7 @@ void clear(Emitter& e, const Stmt& s, const BuiltinStatement&) {
 
 const BuiltinFunction FUNCTIONS[] = {
     {"ERR", "", Result::Long, "basic_err"},
-    {"ERL", "", Result::Long, "int32_t(basic_erl())"},
+    {"ERL", "", Result::Long, "int32_t(basic::numbered_line(basic_erl(), LINE_NUMBERS, LINE_NUMBER_COUNT))"},
     {nullptr, nullptr, Result::Long, nullptr},
 };
 

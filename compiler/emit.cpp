@@ -9,6 +9,7 @@
 // builtins_*.cpp.
 #include "compiler/emit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -765,6 +766,9 @@ void Emitter::collect_labels(const Block& b, std::set<std::string>& labels, std:
 void Emitter::collect_data(const Block& b) {
     for (const auto& s : b) {
         if (s->kind == Stmt::Label) data_labels[s->text] = int(data_text.empty() ? 0 : data_text.size() + 1);
+        if (s->kind == Stmt::Label && !s->text.empty() && s->text.size() <= 9 &&
+            s->text.find_first_not_of("0123456789") == std::string::npos)
+            line_numbers.push_back({src.program_line(s->line), std::stoi(s->text)});
         if (s->kind == Stmt::Data) split_data(s->text);
         for (const auto& inner : s->blocks) collect_data(inner);
     }
@@ -2318,6 +2322,13 @@ std::string Emitter::run() {
       << "const uint8_t DATA_TEXT[] = " << cpp_string(data_text) << ";\n"
       << "constexpr int32_t DATA_LENGTH = " << data_text.size() << ";\n"
       << "int32_t data_position = 0;\n\n";
+    // ERL in a program with line numbers: the number of the line an error
+    // is on, or of the last numbered line before it.
+    std::sort(line_numbers.begin(), line_numbers.end());
+    o << "const uint32_t LINE_NUMBERS[][2] = {";
+    for (const auto& [line, number] : line_numbers) o << '{' << line << ", " << number << "}, ";
+    o << (line_numbers.empty() ? "{0, 0}" : "") << "};\nconstexpr int32_t LINE_NUMBER_COUNT = " << line_numbers.size()
+      << ";\n\n";
     o << "void allocate_variables() {\n" << allocs.str() << "}\n\n" << clear_function()
       << "int32_t main_body(int32_t entry);\n"
       << "// The main module's entries: its labels from 1, GOSUB return points\n"

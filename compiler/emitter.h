@@ -85,6 +85,7 @@ public:
     std::map<std::string, int> entries;  // main labels entered from outside
     std::map<std::string, int> data_labels;
     std::string data_text;
+    std::vector<std::pair<int, int>> line_numbers;  // (line of the source, its BASIC number), for ERL
     std::map<std::string, std::vector<Field>> records;
     int next_return_point = 1;
     int counter = 0;

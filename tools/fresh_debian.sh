@@ -73,6 +73,8 @@ if [ ! -x "$root/bin/bash" ]; then
         { tail -20 /tmp/fresh_debian.debootstrap.log >&2; exit 1; }
 fi
 
+# Mounts an interrupted run left behind: let go of them, deepest first.
+grep -o " $root/[^ ]*" /proc/mounts | sort -r | while read -r leftover; do umount -l "$leftover" || true; done
 for fs in proc sys dev dev/pts; do
     mkdir -p "$root/$fs"
     case $fs in

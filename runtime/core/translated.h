@@ -571,6 +571,17 @@ inline T& element_at(const ArrayDescriptor* a, int32_t i, int32_t j, int32_t m) 
 }
 }  // namespace fast
 
+// ERL. A program with line numbers gets the number of the line the error
+// is on, or of the last numbered line before it (0 when there is none), as
+// its IF ERL = ... tests expect; a program without them gets the line of
+// its source. `numbers` holds (source line, number) pairs in line order.
+inline uint32_t numbered_line(uint32_t line, const uint32_t (*numbers)[2], int32_t count) {
+    if (count == 0) return line;
+    uint32_t found = 0;
+    for (int32_t i = 0; i < count && numbers[i][0] <= line; ++i) found = numbers[i][1];
+    return found;
+}
+
 // SWAP of two strings.
 inline void swap_strings(BasicString* a, BasicString* b) {
     BasicString* t = string_new(0, 0);

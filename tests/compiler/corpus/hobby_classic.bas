@@ -16,9 +16,14 @@
 160 READ A$: ? "SOURCE: "; A$
 170 ON 2 GOTO 180, 190
 180 ? "NOT HERE"
-190 END
+190 ON ERROR GOTO 900
+195 Z = T(8)
+196 ? "DONE"
+199 END
 200 DATA MON, 61, TUE, 64, WED, 59, THU, 70, FRI, 68, SAT, 55, SUN, 57
 500 DATA "WEATHER STATION 7"
+900 IF ERL = 195 THEN ? "NO DAY 8 (ERROR"; ERR; "IN"; ERL; ")": RESUME NEXT
+910 ? "ERROR"; ERR; "IN"; ERL: END
 '> DAY           FAHR          CELS
 '> MON            61            16.1
 '> TUE            64            17.8
@@ -29,3 +34,5 @@
 '> SUN            57            13.9
 '> WARMEST THU, COLDEST SAT
 '> SOURCE: WEATHER STATION 7
+'> NO DAY 8 (ERROR 9 IN 195 )
+'> DONE
