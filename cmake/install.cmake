@@ -39,5 +39,5 @@ set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/cpack_checks.cmake
 # ferix compiles programs against the installed runtime: the compiler and
 # the libraries' development files come along by default (apt installs
 # Recommends), and a player may leave them out.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "g++, freeglut3-dev, libglu1-mesa-dev, libgl-dev, libx11-dev, libsdl2-dev")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "g++, freeglut3-dev, libglu1-mesa-dev, libgl-dev, libx11-dev, libsdl2-dev, libncurses-dev")
 include(CPack)

@@ -20,6 +20,13 @@ bool platform_change_directory(const char* path);
 // signal does by default.
 void platform_on_termination_request(void (*handler)(int signal_number));
 
+// A termination request made from inside the process, as if the signal
+// had come from outside (a write to a reader that has gone asks with
+// SIGPIPE). Once: a repeat while the first is being handled is dropped.
+// The SIGPIPE signal itself never ends the process at the write: the
+// failed write makes the request instead.
+void platform_request_termination(int signal_number);
+
 // Ends the process as the signal would by default, after flushing the
 // standard streams.
 [[noreturn]] void platform_exit_by_signal(int signal_number);

@@ -8,7 +8,7 @@
 #   tools/deps.sh list WHICH  prints the packages of play, package or test, one a line
 set -euo pipefail
 # Building the game and ferix, and ferix's own builds of BASIC programs.
-play=(cmake g++ make freeglut3-dev libglu1-mesa-dev libx11-dev libsdl2-dev)
+play=(cmake g++ make freeglut3-dev libglu1-mesa-dev libx11-dev libsdl2-dev libncurses-dev)
 # The Debian package: file and dpkg-shlibdeps (dpkg-dev), with which CPack
 # works out its dependencies.
 package=("${play[@]}" file dpkg-dev)
@@ -17,9 +17,9 @@ package=("${play[@]}" file dpkg-dev)
 # game's time-out; ss (iproute2) to see the chat's port taken; python3 for
 # a stand-in X server and the check of this list; time and bc for the
 # measuring scripts; xwd (x11-apps) and xclip for the window's pictures and
-# paste.
+# paste; tmux for the terminal form of console programs.
 test=("${package[@]}" libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps xclip
-      faketime iproute2 python3 time bc)
+      faketime iproute2 python3 time bc tmux)
 
 which=${1:-test}
 if [ "$which" = list ]; then

@@ -69,7 +69,8 @@ struct SystemLibrary {
 constexpr SystemLibrary SYSTEM_LIBRARIES[] = {
     {"-lglut", "libglut.so", "freeglut3-dev"}, {"-lGLU", "libGLU.so", "libglu1-mesa-dev"},
     {"-lGL", "libGL.so", "libgl-dev"},         {"-lX11", "libX11.so", "libx11-dev"},
-    {"-lSDL2", "libSDL2.so", "libsdl2-dev"},   {"-pthread", nullptr, nullptr},
+    {"-lSDL2", "libSDL2.so", "libsdl2-dev"},   {"-lncursesw", "libncursesw.so", "libncurses-dev"},
+    {"-pthread", nullptr, nullptr},
 };
 constexpr const char* COMPILER_PACKAGE = "g++";
 constexpr const char* PROGRAM_SYMBOL = "BASIC_PROGRAM";
@@ -79,7 +80,10 @@ struct OptionHelp {
     const char *name, *text;
 };
 constexpr OptionHelp OPTIONS[] = {
-    {"--console", "no window: PRINT goes to standard output, INPUT reads standard input"},
+    {"--console", "no window: the full text screen in a terminal; in a pipe or file, PRINT as"},
+    {"", "text on standard output and INPUT from standard input"},
+    {"--terminal", "the same: plays in the terminal it is started from (over SSH too)"},
+    {"--raw", "a console program writes code page 437 bytes, not UTF-8 (also FERIX_RAW=1)"},
     {"--scale N", "the window shows the picture N times its size (1 to 8)"},
     {"--resizable", "the window may be resized; the picture keeps its aspect"},
     {"-o FILE", "build: where the executable goes"},
@@ -89,8 +93,8 @@ constexpr OptionHelp OPTIONS[] = {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: ferix run [--console] [--scale N] [--resizable] program.bas [arguments...]\n"
-                 "       ferix build [--console] [--scale N] [--resizable] program.bas -o program\n"
+                 "usage: ferix run [--console | --terminal] [--raw] [--scale N] [--resizable] program.bas [arguments...]\n"
+                 "       ferix build [--console | --terminal] [--raw] [--scale N] [--resizable] program.bas -o program\n"
                  "       ferix --help\n");
 }
 
@@ -357,20 +361,8 @@ std::string literal(const std::string& bytes) {
     return out + "\"";
 }
 
-// window_options: "scale, resizable" given to the built program, or empty.
-std::string entry_source(bool console, const std::string& program_path, const std::string& window_options) {
-    std::string s = "#include \"runtime/core/program.h\"\n";
-    s += "extern const TranslatedProgram " + std::string(PROGRAM_SYMBOL) + ";\n";
-    s += "int main(int argc, char** argv) {\n";
-    if (!program_path.empty()) s += "    set_program_path(" + literal(program_path) + ");\n";
-    if (!window_options.empty()) s += "    set_window_options(" + window_options + ");\n";
-    s += std::string("    return ") + (console ? "ferix_console_main" : "ferix_main") + "(argc, argv, &" +
-         PROGRAM_SYMBOL + ");\n}\n";
-    return s;
-}
-
 struct Request {
-    bool run = false, console = false;
+    bool run = false, console = false, raw = false;
     int scale = 0;           // --scale N: the window at N times the picture
     bool resizable = false;  // --resizable: the user may resize the window
     std::string source, output;        // output: build only
@@ -387,8 +379,12 @@ bool parse(int argc, char** argv, Request* r) {
         std::string a = argv[i];
         if (r->run && !r->source.empty()) {
             r->arguments.push_back(a);  // everything after the program is its own
-        } else if (a == "--console") {
+        } else if (a == "--console" || a == "--terminal") {
+            // One console program: the terminal's full screen when it has
+            // one, a text stream otherwise.
             r->console = true;
+        } else if (a == "--raw") {
+            r->console = r->raw = true;
         } else if (a == "--scale") {
             char* end = nullptr;
             long n = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
@@ -415,6 +411,25 @@ bool parse(int argc, char** argv, Request* r) {
     return !r->source.empty() && (r->run || !r->output.empty());
 }
 
+// window_options: "scale, resizable" given to the built program, or empty.
+std::string entry_source(const Request& r, const std::string& program_path, const std::string& window_options) {
+    std::string s = "#include \"runtime/core/program.h\"\n";
+    s += "extern const TranslatedProgram " + std::string(PROGRAM_SYMBOL) + ";\n";
+    s += "int main(int argc, char** argv) {\n";
+    if (!program_path.empty()) s += "    set_program_path(" + literal(program_path) + ");\n";
+    if (!window_options.empty()) s += "    set_window_options(" + window_options + ");\n";
+    if (r.console) {
+        // Its run-time errors name the .bas file.
+        size_t slash = r.source.rfind('/');
+        s += "    set_program_source(" + literal(slash == std::string::npos ? r.source : r.source.substr(slash + 1)) +
+             ");\n";
+        if (r.raw && !r.run) s += "    set_console_raw_output();\n";
+    }
+    s += std::string("    return ") + (r.console ? "ferix_console_main" : "ferix_main") + "(argc, argv, &" +
+         PROGRAM_SYMBOL + ");\n}\n";
+    return s;
+}
+
 // Builds the program into the cache unless it is there; its path in
 // *executable. Returns 0 or the exit code to end with.
 int cached_build(const Request& r, const Toolchain& t, std::string* executable) {
@@ -426,12 +441,12 @@ int cached_build(const Request& r, const Toolchain& t, std::string* executable) 
     // A run makes the .bas file's folder current; a build keeps the rule
     // of the executable's own folder.
     std::string program_path = r.run ? absolute(r.source) : std::string();
-    // A run passes the window options in the environment (one build
-    // serves every scale); a build keeps them.
+    // A run passes the window options and --raw in the environment (one
+    // build serves every scale); a build keeps them.
     std::string window_options;
     if (!r.run && (r.scale || r.resizable))
         window_options = std::to_string(r.scale ? r.scale : 1) + ", " + (r.resizable ? "1" : "0");
-    std::string main_cpp = entry_source(r.console, program_path, window_options);
+    std::string main_cpp = entry_source(r, program_path, window_options);
 
     std::string root = cache_root();
     if (!make_folders(root)) {
@@ -581,6 +596,7 @@ int main(int argc, char** argv) {
 
     if (request.scale) setenv("FERIX_SCALE", std::to_string(request.scale).c_str(), 1);
     if (request.resizable) setenv("FERIX_RESIZABLE", "1", 1);
+    if (request.raw) setenv("FERIX_RAW", "1", 1);
     std::vector<char*> program_argv{executable.data()};
     for (std::string& a : request.arguments) program_argv.push_back(a.data());
     program_argv.push_back(nullptr);

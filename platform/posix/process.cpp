@@ -6,8 +6,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/standard_output.h"
+#include "platform/terminal.h"
 
 size_t platform_program_path(char* buffer, size_t capacity) {
     if (capacity == 0) return 0;
@@ -22,9 +26,17 @@ size_t platform_program_path(char* buffer, size_t capacity) {
 
 bool platform_change_directory(const char* path) { return chdir(path) == 0; }
 
-void platform_exit(int code) {
+// What every end of the process does first: gathered output goes out and
+// a terminal in full-screen use is given back as it was.
+static void before_exit() {
+    platform_flush_standard_output_at_exit();
+    platform_terminal_restore();
     fflush(stdout);
     fflush(stderr);
+}
+
+void platform_exit(int code) {
+    before_exit();
     _exit(code);
 }
 
@@ -37,7 +49,8 @@ constexpr int TERMINATION_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
 void (*termination_handler)(int) = nullptr;
 int termination_pipe[2] = {-1, -1};
 pid_t termination_watcher_process = 0;
-volatile sig_atomic_t termination_requested = 0;
+// Atomic, not volatile: the writer of a broken pipe asks from a thread.
+std::atomic<int> termination_requested{0};
 
 [[noreturn]] void end_as_by_default(int signal_number) {
     signal(signal_number, SIG_DFL);
@@ -57,6 +70,10 @@ void* termination_watcher(void*) {
     termination_handler(number);
     platform_exit_by_signal(number);
 }
+
+// A write to a pipe whose reader has gone fails with EPIPE instead; the
+// writer then asks for the end through platform_request_termination.
+void on_broken_pipe(int) {}
 
 void on_termination_signal(int signal_number) {
     int saved = errno;
@@ -98,10 +115,19 @@ void platform_on_termination_request(void (*handler)(int)) {
         if (sigaction(signal_number, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
         sigaction(signal_number, &action, nullptr);
     }
+    // A handler, not SIG_IGN: started programs get SIGPIPE back at its default.
+    action.sa_handler = on_broken_pipe;
+    sigaction(SIGPIPE, &action, nullptr);
+}
+
+void platform_request_termination(int signal_number) {
+    if (termination_requested.exchange(1)) return;
+    if (termination_pipe[1] < 0 || getpid() != termination_watcher_process) end_as_by_default(signal_number);
+    unsigned char number = static_cast<unsigned char>(signal_number);
+    if (write(termination_pipe[1], &number, 1) != 1) end_as_by_default(signal_number);
 }
 
 void platform_exit_by_signal(int signal_number) {
-    fflush(stdout);
-    fflush(stderr);
+    before_exit();
     end_as_by_default(signal_number);
 }

@@ -72,6 +72,11 @@ void show_error_dialog() {
         running_program()->main_module(nullptr);
         return;
     }
+    if (console_program.load()) {
+        // A console program reports on the terminal or standard error.
+        if (console_error_step(code, error_line.load(), critical)) pending_error = 0;
+        return;
+    }
     char text[256];
     std::snprintf(text, sizeof text, "Line:%u\n%s%s", error_line.load(), error_message(code),
                   critical ? "" : "\nContinue?");
@@ -83,7 +88,6 @@ void show_error_dialog() {
         platform_exit(0);
     }
     if (platform_message_box(text, caption, MessageBoxButtons::yes_no) != MessageBoxAnswer::yes) {
-        if (console_program.load()) process_exit_code = 1;
         program_ended = 1;
         stop_program_thread();
     }
@@ -95,6 +99,7 @@ void unknown_opcode_error(uint8_t opcode) {
     char text[] = "Unknown Opcode (  )";
     text[16] = HEX[opcode >> 4];
     text[17] = HEX[opcode & 15];
+    if (console_program.load()) console_fatal(text, 86);
     platform_message_box(text, "X86 Error", MessageBoxButtons::ok);
     platform_exit(86);
 }

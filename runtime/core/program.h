@@ -18,6 +18,18 @@ int ferix_main(int argc, char** argv, const TranslatedProgram* program);
 // ending the process without waiting for a key. Never returns.
 [[noreturn]] int ferix_console_main(int argc, char** argv, const TranslatedProgram* program);
 
+// Console programs: the name of the .bas file for the lines that report
+// run-time errors ("name.bas:LINE: error N: message"); the executable's
+// name when none is given. Call before the entry.
+void set_program_source(const char* name);
+// Console programs: PRINT writes the code page 437 bytes as they are, even
+// where the locale asks for UTF-8 (as FERIX_RAW=1 does). Before the entry.
+void set_console_raw_output();
+
+// Whether standard input and output are both a terminal, as the
+// full-screen form of a console program needs.
+bool console_terminal_available();
+
 // Options of the window, set before the entry (FERIX_SCALE and
 // FERIX_RESIZABLE in the environment override them): the picture at
 // scale × its size (1 to 8), and a window the user may resize, which

@@ -41,6 +41,8 @@ void raise_error(int32_t code) {
             std::snprintf(caption, sizeof caption, "%s", e->caption);
         else
             std::snprintf(caption, sizeof caption, "Critical Error #%d", code - 500);
+        // A console program reports the failure as one: exit code 1.
+        if (console_program.load()) console_critical_error(code, e->text);
         platform_message_box(e->text, caption, MessageBoxButtons::ok);
         // A script must see that a console program failed.
         platform_exit(console_program.load() ? 1 : 0);

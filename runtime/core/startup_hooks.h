@@ -14,7 +14,6 @@ void font_metrics_startup();        // step 8
 void image_table_startup();         // step 9
 void screen_startup();              // step 17: palettes, glyphs, SCREEN 0
 void end_show_prompt();             // END steps 3 and 4
-void console_image_startup();       // console programs: the console image becomes the write image
 
 // Window, keyboard and frames (runtime/window).
 void frame_ring_startup();          // step 3

@@ -186,9 +186,10 @@ void runtime_start_threads() {
 void end_program() {
     close_all_files();
     exit_handled_by_program = 0;
-    // A console program has no screen to keep and may run in a pipe, where
-    // no key ever comes: it ends at once.
-    if (console_program.load()) {
+    // A console program's stream has no screen to keep and may run in a
+    // pipe, where no key ever comes: it ends at once. The full-screen form
+    // keeps the screen until a key, as the window does.
+    if (console_program.load() && !console_terminal_form()) {
         platform_flush_standard_output();
         sound_end_of_program();
         program_ended = 1;

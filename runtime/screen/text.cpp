@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/standard_output.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/state.h"
+#include "runtime/screen/console_stream.h"
 #include "runtime/screen/font.h"
 #include "runtime/screen/graphics.h"
 #include "runtime/screen/image.h"
@@ -129,21 +129,12 @@ void cursor_control(ImageRecord* w, uint8_t c) {
     }
 }
 
-void write_console(const uint8_t* bytes, size_t length, int32_t newline) {
-    // A bare line end comes with no bytes at all.
-    const void* zero = length ? std::memchr(bytes, 0, length) : nullptr;
-    if (zero) length = size_t(static_cast<const uint8_t*>(zero) - bytes);
-    if (length) platform_write_standard_output(bytes, length);
-    if (newline) {
-        platform_write_standard_output("\n", 1);
-        platform_flush_standard_output();
-    }
-}
-
 void print_text(const uint8_t* bytes, size_t length, int32_t newline) {
     ImageRecord* w = write_image;
-    if (w->is_console) {
-        write_console(bytes, length, newline);
+    // The soft-key line stays on its page; everything else printed on a
+    // page of a console program goes to its stream.
+    if (!drawing_soft_keys && prints_to_stream(w)) {
+        stream_print(bytes, length, newline, !control_codes_off);
         return;
     }
     if (w->pending_newline) {
@@ -223,6 +214,7 @@ void enlarge_start_up_screen() {
 
 void new_line() {
     ImageRecord* w = write_image;
+    if (!drawing_soft_keys && prints_to_stream(w)) return stream_new_line();
     w->cursor_row++;
     w->cursor_column = 1;
     if (w->cursor_row > w->view_print_bottom) {
@@ -243,7 +235,8 @@ void print_string(const BasicString* text, int32_t newline) {
 
 void start_print_bytes(size_t length) {
     ImageRecord* w = write_image;
-    if (w->pending_newline || w->cursor_column == 1 || w->is_console) return;
+    if (prints_to_stream(w)) return stream_start_item(length);
+    if (w->pending_newline || w->cursor_column == 1) return;
     bool too_long = w->is_text
                         ? int64_t(w->cursor_column) + int64_t(length) - 1 > w->width
                         : int64_t(w->cursor_column - 1) * font_width[w->font] + 8 * int64_t(length) > w->width;
@@ -256,6 +249,7 @@ void start_print_item(const BasicString* item) {
 
 void next_print_zone() {
     ImageRecord* w = write_image;
+    if (prints_to_stream(w)) return stream_next_zone();
     if (w->pending_newline) {
         new_line();
         w->pending_newline = 0;
@@ -312,6 +306,7 @@ void set_cursor(int32_t row, int32_t column, int32_t shown, int32_t start, int32
         w->pending_newline = 0;
     }
     if (!row_given && !column_given && w->pending_newline) w->pending_newline = 2;
+    if (prints_to_stream(w)) stream_locate(row, column, flags & 3);
     bool page = w->image_flags & DISPLAY_PAGE;
     if (shown_given) w->cursor_visible = shown ? 1 : 0;
     if (start_given) w->cursor_start = uint8_t(start);
@@ -398,10 +393,14 @@ void clear_screen(int32_t kind, int64_t colour, uint32_t flags) {
 
 int32_t current_row() {
     const ImageRecord* w = write_image;
+    if (prints_to_stream(w)) return stream_row();
     if (!w->pending_newline) return w->cursor_row;
     return w->cursor_row < w->view_print_bottom ? w->cursor_row + 1 : w->view_print_bottom;
 }
 
-int32_t current_column(int32_t) { return write_image->pending_newline ? 1 : write_image->cursor_column; }
+int32_t current_column(int32_t) {
+    if (prints_to_stream(write_image)) return stream_column();
+    return write_image->pending_newline ? 1 : write_image->cursor_column;
+}
 
 void set_control_codes(int32_t n) { control_codes_off = n == 2 ? 1 : 0; }

@@ -11,6 +11,7 @@
 
 #include "platform/child_process.h"
 #include "platform/sleep.h"
+#include "runtime/core/console.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/program.h"
 #include "runtime/core/startup_hooks.h"
@@ -177,9 +178,11 @@ int64_t shown_waiting(const BasicString* command, bool given) {
     }
     std::string text = given ? command_text(command) : std::string();
     int64_t result;
+    console_before_child();  // the command writes after what was printed, on a terminal of its own
     if (text.empty()) result = interactive_interpreter();
     else if (program_has_console) result = run_on_console(text);
     else result = launch(text, false, true);
+    console_after_child();
     if (previous) {
         request_full_screen(previous, smooth);
         settle_full_screen();

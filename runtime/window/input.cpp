@@ -12,19 +12,22 @@
 #include "platform/clock.h"
 #include "platform/sleep.h"
 #include "platform/standard_input.h"
-#include "platform/standard_output.h"
 #include "runtime/core/clock.h"
+#include "runtime/core/console.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/program.h"
 #include "runtime/core/startup_hooks.h"
 #include "runtime/core/state.h"
 #include "runtime/core/traps.h"
+#include "runtime/screen/code_page.h"
+#include "runtime/screen/console_stream.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/image_operations.h"
 #include "runtime/screen/text.h"
 #include "runtime/values/basic_string.h"
 #include "runtime/window/keyboard.h"
+#include "runtime/window/terminal_screen.h"
 #include "runtime/window/timing.h"
 
 // ---- INKEY$ ----
@@ -84,6 +87,8 @@ uint8_t console_take_byte();
 BasicString* basic_inkey() {
     if (pending_error.load()) return string_new(0, 1);
     if (const ConsoleInputSource* source = console_input()) {
+        // A program that polls for a key shows what it printed first.
+        console_flush();
         // The next byte of standard input, without waiting; "" once it has ended.
         if (!console_byte_ready(source, 0)) {
             empty_poll_wait(NO_KEY_EVENTS);
@@ -177,6 +182,7 @@ static void console_sleep(const ConsoleInputSource* source, bool timed, int64_t 
 
 void basic_sleep(int32_t seconds, int32_t given) {
     if (pending_error.load()) return;
+    console_flush();
     sleep_wake = 0;
     bool timed = given && seconds > 0;
     int64_t start = clock_ms(), wait = int64_t(seconds) * 1000;
@@ -536,6 +542,19 @@ const ConsoleInputSource STANDARD_INPUT{platform_read_standard_input,
 std::atomic<const ConsoleInputSource*> console_source{nullptr};
 std::vector<uint8_t>& console_ahead = *new std::vector<uint8_t>;  // read but not yet taken
 bool console_ended = false;
+Utf8Decoder console_decoder;
+
+// Bytes read from standard input, as codes: UTF-8 is translated back to
+// code page 437 when the console writes UTF-8.
+void take_in(const uint8_t* chunk, int64_t n) {
+    if (!console_stream_utf8()) {
+        console_ahead.insert(console_ahead.end(), chunk, chunk + n);
+        return;
+    }
+    uint8_t codes[4096 + 1];
+    size_t count = utf8_decode(&console_decoder, chunk, size_t(n), codes);
+    console_ahead.insert(console_ahead.end(), codes, codes + count);
+}
 
 // One line without its line end (LF or CR LF); false once the input has
 // ended and nothing is left.
@@ -552,7 +571,7 @@ bool read_console_line(const ConsoleInputSource* source, std::vector<uint8_t>* l
         uint8_t chunk[4096];
         int64_t n = source->read(chunk, sizeof chunk, 50);
         if (n > 0) {
-            console_ahead.insert(console_ahead.end(), chunk, chunk + n);
+            take_in(chunk, n);
         } else if (n == 0) {
             console_ended = true;
         } else if (stop_requested.load()) {
@@ -568,7 +587,7 @@ bool console_read_more(const ConsoleInputSource* source, uint32_t timeout_ms) {
     if (console_ended) return false;
     uint8_t chunk[4096];
     int64_t n = source->read(chunk, sizeof chunk, timeout_ms);
-    if (n > 0) console_ahead.insert(console_ahead.end(), chunk, chunk + n);
+    if (n > 0) take_in(chunk, n);
     else if (n == 0) console_ended = true;
     return n > 0;
 }
@@ -608,7 +627,7 @@ std::vector<uint8_t> typed_line(const std::vector<uint8_t>& keys) {
 template <typename Store>
 void console_editor(const ConsoleInputSource* source, const int32_t* types, int32_t count,
                     bool whole_line, int32_t newline, Store store) {
-    platform_flush_standard_output();  // the prompt, written without a line end
+    console_flush();  // the prompt, written without a line end
     std::vector<uint8_t> keys, line;
     for (;;) {
         if (!read_console_line(source, &keys)) {
@@ -621,7 +640,7 @@ void console_editor(const ConsoleInputSource* source, const int32_t* types, int3
     }
     store(line);
     ImageRecord* w = page();
-    if (w && !w->is_console) {
+    if (w && !prints_to_stream(w)) {
         // A page shows the line as if it had been typed.
         start_print_bytes(line.size());
         print_bytes(line.data(), line.size(), 0);
@@ -656,7 +675,9 @@ void run_editor(const int32_t* types, int32_t count, bool whole_line, int32_t ne
     // A text screen shows its own cursor where the typing goes.
     uint8_t cursor_was_visible = p->cursor_visible;
     if (p->is_text) p->cursor_visible = 1;
+    terminal_screen_editing(true);
     edit_line(e, types, count, whole_line);
+    terminal_screen_editing(false);
     p->cursor_visible = cursor_was_visible;
     store(e.line);
     free_image(handle, 1);
@@ -683,6 +704,7 @@ void line_input(BasicString* variable, int32_t newline) {
 void set_console_input(bool on, const ConsoleInputSource* source) {
     console_ahead.clear();
     console_ended = false;
+    console_decoder = Utf8Decoder{};
     console_source = on ? (source ? source : &STANDARD_INPUT) : nullptr;
 }
 

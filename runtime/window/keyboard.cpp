@@ -489,7 +489,9 @@ void keyboard_startup() {
 }
 
 void housekeeping_sync_lock_keys() {
-    if (console_program.load()) return;
+    // A console program has no keyboard to ask; its keys and output have
+    // their own step here.
+    if (console_program.load()) return console_pass();
     PlatformKeyboardState state;
     platform_keyboard_locks(&state);
     keyboard_sync_lock_keys(state);

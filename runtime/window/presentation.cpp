@@ -1,12 +1,14 @@
 // build_frame's handshake with page reconfiguration, and the statements
 // that switch automatic presentation.
 #include "platform/sleep.h"
+#include "runtime/core/console.h"
 #include "runtime/core/startup_hooks.h"
 #include "runtime/core/state.h"
 #include "runtime/screen/font.h"
 #include "runtime/screen/image.h"
 #include "runtime/screen/palette.h"
 #include "runtime/window/frame.h"
+#include "runtime/window/terminal_screen.h"
 
 // The text cursor, which the program moves while the builder reads it (a
 // frame may show it half moved; tests/tsan.supp names this reader).
@@ -54,7 +56,12 @@ static void answer_pause_request() {
 void build_frame() {
     answer_pause_request();
     FrameSource source;
-    if (frame_pause.load() == 0 && display_frame_source(&source)) build_frame_from(source);
+    if (console_program.load()) {
+        // No window: the terminal shows the page, or nothing does (a stream).
+        if (frame_pause.load() == 0 && console_terminal_form()) terminal_screen_frame();
+    } else if (frame_pause.load() == 0 && display_frame_source(&source)) {
+        build_frame_from(source);
+    }
     answer_pause_request();
     int32_t requested = -1;
     auto_display.compare_exchange_strong(requested, 0);

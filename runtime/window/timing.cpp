@@ -6,6 +6,7 @@
 
 #include "platform/sleep.h"
 #include "runtime/core/clock.h"
+#include "runtime/core/console.h"
 #include "runtime/core/errors.h"
 #include "runtime/core/state.h"
 
@@ -15,6 +16,8 @@ void set_wait_function(WaitFunction wait) { wait_function = wait; }
 bool waits_replaced() { return wait_function.load() != nullptr; }
 
 void wait_ms(uint32_t ms) {
+    // What a console program printed is shown before it waits.
+    console_flush();
     if (WaitFunction f = wait_function.load(std::memory_order_relaxed)) return f(ms);
     platform_sleep_ms(ms);
 }

@@ -59,8 +59,8 @@ out=$(run 'one, two\r\n  "three"\nlast' lines)
 check "lines: commas, quotes and blanks kept; a last line without line end" \
     $'\n[one, two]\n\n[  "three"]\n\n[last]\n\n.' "$out"
 
-out=$(run '' zero)
-check "zero byte ends the text" $'SHOWN\n.' "$out"
+out=$(LANG=C.UTF-8 run '' zero)
+check "a zero byte is a blank, as on the screen" $'SHOWN HIDDEN\n.' "$out"
 
 # Without a terminal the dialog's answer is No: the program ends, and a
 # script sees the failure.

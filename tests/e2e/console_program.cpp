@@ -4,7 +4,7 @@
 //   input      INPUT of a number and a text, three times, then END
 //   lines      LINE INPUT until an empty line, each echoed in brackets, then END
 //   error      PRINT, then error 5 and the dialog; PRINT again if continued
-//   zero       PRINT of a text with a zero byte in it, then END
+//   zero       PRINT of a text with a zero byte in it (a blank), then END
 #include <string>
 
 #include "runtime/core/errors.h"

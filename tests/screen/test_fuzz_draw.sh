@@ -17,7 +17,7 @@ flags=(-std=c++20 -O1 -g -I"$root" -fno-omit-frame-pointer)
 if grep -q '^FERIX_SANITIZE:BOOL=ON' "$cache"; then
     flags+=(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
 fi
-libs=("$build/libferix_runtime.a" "$build/libferix_platform.a" -lglut -lGLU -lGL -lX11 -lSDL2 -lpthread)
+libs=("$build/libferix_runtime.a" "$build/libferix_platform.a" -lglut -lGLU -lGL -lX11 -lSDL2 -lncursesw -lpthread)
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 

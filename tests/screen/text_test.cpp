@@ -2,6 +2,7 @@
 #include <string>
 
 #include "fixture.h"
+#include "platform/standard_output.h"
 #include "runtime/screen/image_operations.h"
 
 namespace {
@@ -315,10 +316,12 @@ TEST_F(Text, ConsoleImageWritesStandardOutput) {
     testing::internal::CaptureStdout();
     print(std::string("abc\0def", 7), 1);
     print("x", 0);
+    platform_flush_standard_output();
     std::string out = testing::internal::GetCapturedStdout();
     write_image = saved;
     free_image_memory(index);
-    EXPECT_EQ(out, "abc\nx");
+    // Outside a UTF-8 stream the code page bytes go out as they are.
+    EXPECT_EQ(out, std::string("abc\0def\nx", 9));
 }
 
 TEST_F(Text, PendingErrorStopsPrinting) {

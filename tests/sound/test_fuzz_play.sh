@@ -20,7 +20,7 @@ fi
 if grep -q '^FERIX_TSAN:BOOL=ON' "$cache"; then
     flags+=(-fsanitize=thread)
 fi
-libs=("$build/libferix_runtime.a" "$build/libferix_platform.a" -lglut -lGLU -lGL -lX11 -lSDL2 -lpthread)
+libs=("$build/libferix_runtime.a" "$build/libferix_platform.a" -lglut -lGLU -lGL -lX11 -lSDL2 -lncursesw -lpthread)
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 

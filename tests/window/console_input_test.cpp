@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "platform/standard_output.h"
 #include "runtime/core/clock.h"
 #include "runtime/core/state.h"
 #include "runtime/core/traps.h"
@@ -170,6 +171,7 @@ TEST_F(ConsoleInput, TheConsoleImageGetsTheLineEndOnlyWithoutATerminal) {
         testing::internal::CaptureStdout();
         print("? ");
         line_input(s, i < 2 ? 1 : 0);  // the third ends with a semicolon
+        platform_flush_standard_output();
         out[i] = testing::internal::GetCapturedStdout();
         EXPECT_EQ(text_of(s), "typed");
     }
