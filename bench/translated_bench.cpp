@@ -47,6 +47,21 @@ void BM_TranslatedNumericLoop_PlainCpp(benchmark::State& state) {
 }
 BENCHMARK(BM_TranslatedNumericLoop_PlainCpp)->Arg(100000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same loop on a long double: the precision the translated arithmetic
+// works in (its target is within 2 times of this one).
+void BM_TranslatedNumericLoop_PlainCppLongDouble(benchmark::State& state) {
+    for (auto _ : state) {
+        long double x = 0;
+        const int32_t n = int32_t(state.range(0));
+        for (int32_t i = 1; i <= n; ++i) {
+            x = x + static_cast<long double>(i * 2);
+            benchmark::DoNotOptimize(x);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_TranslatedNumericLoop_PlainCppLongDouble)->Arg(100000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_TranslatedStringLoop(benchmark::State& state) {
     prepare();
     for (auto _ : state) {

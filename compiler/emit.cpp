@@ -23,6 +23,17 @@
 
 namespace ferixc {
 
+namespace {
+
+// Statements of the main module per part, nested ones counted: g++'s time
+// and memory grow faster than the size of a function, so a long module
+// becomes several functions of about this size.
+int part_statements = 150;
+// Simple FOR loops get a fast form (tests compare programs without it).
+bool fast_loops = true;
+
+}  // namespace
+
 std::string cpp_string(const std::string& bytes) {
     std::string out = "\"";
     for (unsigned char c : bytes) {
@@ -909,6 +920,9 @@ Value Emitter::call_function(const Expr& e, const Procedure& p) {
 
 // ---- Statements.
 void Emitter::statement(const Stmt& s) {
+    // Where the fast form of a loop gives way to this statement.
+    auto resume = resume_labels.find(&s);
+    if (resume != resume_labels.end()) r->body << resume->second << ":;\n";
     switch (s.kind) {
     case Stmt::Label:
         r->body << label_name(s.text) << ":;\n";
@@ -1212,25 +1226,31 @@ void Emitter::assign(const Stmt& s) {
         act(s.line, "string_assign(" + p.code + ", " + string_of(*s.exprs[1]) + ");");
         return;
     }
-    std::string code = number_of(*s.exprs[1], p.type);
+    NumericStore st = numeric_store(s, p);
     bool strings = place_makes_strings(target) || may_make_strings(*s.exprs[1]);
     // The value is worked out first; the store is the statement's action.
     std::string n = line_code(s.line);
-    std::string body = store(p, code);
-    if (p.code.rfind("basic::element_at<", 0) == 0 && code.find(p.code) != std::string::npos && plain(target) &&
-        !calls_procedures(*s.exprs[1])) {
-        // a(i, j) = a(i, j) + 1: the element is found (and its indexes
-        // checked) once; nothing in the statement can move it.
-        std::string shared = code;
-        for (size_t at = 0; (at = shared.find(p.code, at)) != std::string::npos; at += 5)
-            shared.replace(at, p.code.size(), "place");
-        const char* t = c_type(p.type);
-        body = std::string(t) + "& place = " + p.code + "; " + t + " value = " + shared + "; if (basic::no_error()) place = value;";
-    }
+    std::string body = st.head + c_type(p.type) + " value = " + st.value + "; if (basic::no_error()) " + st.target +
+                       " = value;";
     std::string traced = trace(s.line);
     if (!traced.empty()) body = "if (basic::no_error()) " + traced + "; " + body;
     if (can_retry) out("do { " + body + " } while (basic::statement_again(" + n + ", mark));");
     else out("{ " + body + " basic::statement_end(" + n + (strings ? ", mark); }" : "); }"));
+}
+
+// The pieces of a numeric assignment to the place p: what finds the place
+// first (when it is also read), the value, the place to store it in.
+Emitter::NumericStore Emitter::numeric_store(const Stmt& s, const Value& p) {
+    const Expr& target = *s.exprs[0];
+    std::string code = number_of(*s.exprs[1], p.type);
+    if (p.code.rfind("basic::element_at<", 0) == 0 && code.find(p.code) != std::string::npos && plain(target) &&
+        !calls_procedures(*s.exprs[1])) {
+        // a(i, j) = a(i, j) + 1: the element is found (and its indexes
+        // checked) once; nothing in the statement can move it.
+        for (size_t at = 0; (at = code.find(p.code, at)) != std::string::npos; at += 5) code.replace(at, p.code.size(), "place");
+        return {std::string(c_type(p.type)) + "& place = " + p.code + "; ", code, "place"};
+    }
+    return {"", code, p.code};
 }
 
 // A number stored unless working it out failed: a = 40000 (an overflow)
@@ -1388,6 +1408,13 @@ void Emitter::select(const Stmt& s) {
     }
 }
 
+// FOR and NEXT. A loop whose body is simple (numeric assignments and IFs
+// over variables and array elements, nothing that calls) also gets a fast
+// form, run first: the counter in a register, no call at all, the hook
+// looked for once a pass. Where a statement of the fast form would fail,
+// the loop goes on in the statement form at that statement, which raises
+// the error as usual; a pass in which the hook is due runs in the
+// statement form, whose NEXT goes back to the fast form.
 void Emitter::for_loop(const Stmt& s) {
     Value c = place(*s.exprs[0]);
     if (!is_numeric(c.type)) fail(*s.exprs[0], "type mismatch: a FOR counter must be a number");
@@ -1402,27 +1429,242 @@ void Emitter::for_loop(const Stmt& s) {
     for (size_t i = 1; i < s.exprs.size(); ++i) strings = strings || may_make_strings(*s.exprs[i]);
     act(s.line, c.code + " = " + start_code + "; " + limit + " = " + limit_code + "; " + step + " = " + step_code + ";",
         strings);
-    r->body << top << ":;\n";
-    // A STEP written as a number gives the direction of the test here.
+    // A STEP written as a number gives the direction of the test here, and
+    // NEXT adds the number itself.
     const Expr* written = s.exprs.size() > 3 ? s.exprs[3].get() : nullptr;
     bool up = !written || written->kind == Expr::Number;
     bool down = written && written->kind == Expr::Unary && written->op == "-" && written->args[0]->kind == Expr::Number;
-    std::string done = up     ? c.code + " > " + limit
-                       : down ? c.code + " < " + limit
-                              : "basic::for_done(" + c.code + ", " + limit + ", " + step + ")";
-    done = test(s.line, done, false);
+    std::string by = up || down ? step_code : step;
+    auto done_code = [&](const std::string& counter) {
+        return up     ? counter + " > " + limit
+               : down ? counter + " < " + limit
+                      : "basic::for_done(" + counter + ", " + limit + ", " + step + ")";
+    };
+    auto next_code = [&](const std::string& counter) {
+        if (c.type == Type::Integer || c.type == Type::Long) return "basic::add<" + t + ">(" + counter + ", " + by + ")";
+        return std::string("basic::to_") + (c.type == Type::Single ? "single" : "double") + "(basic::ext(" + counter +
+               ") + " + by + ")";
+    };
+
+    bool fast = fast_counter(*s.exprs[0], c) && fast_block(s.blocks[0]);
+    std::string fast_top = top + "_fast", next_label = top + "_next";
+    if (fast) {
+        int n = 0;
+        label_statements(s.blocks[0], top + "_at", n);
+    }
+    // The statement form, written aside: the fast form goes before it.
+    std::ostringstream routine_text;
+    routine_text.swap(r->body);
+    r->body << top << ":;\n";
+    std::string done = test(s.line, done_code(c.code), false);
     out("if (" + done + ") goto " + end + ";");
     r->exit_for.push_back(end);
     block(s.blocks[0]);
     r->exit_for.pop_back();
-    std::string next = c.type == Type::Integer || c.type == Type::Long
-                           ? c.code + " = basic::add<" + t + ">(" + c.code + ", " + step + ");"
-                           : c.code + " = basic::to_" + (c.type == Type::Single ? "single" : "double") + "(basic::ext(" +
-                                 c.code + ") + " + step + ");";
-    // NEXT: after its end no error is pending (the hook has dealt with it).
-    act(s.line2, next, false);
-    out("goto " + top + ";");
+    if (fast) r->body << next_label << ":;\n";
+    // NEXT: the counter's new value is stored unless it overflowed; after
+    // its end no error is pending (the hook has dealt with it).
+    std::string n = line_code(s.line2);
+    std::string next = t + " value = " + next_code(c.code) + "; if (basic::no_error()) " + c.code + " = value;";
+    if (can_retry) out("do { " + next + " } while (basic::statement_again(" + n + ", mark));");
+    else out("{ " + next + " basic::statement_end(" + n + "); }");
+    out("goto " + (fast ? fast_top : top) + ";");
     r->body << end << ":;\n";
+    std::string statement_form = r->body.str();
+    r->body.swap(routine_text);
+    if (fast) {
+        r->body << fast_top << ":;\n";
+        r->body << fast_loop(s, {top, end, next_label, done_code, next_code, c});
+    }
+    r->body << statement_form;
+}
+
+// ---- The fast form of a FOR loop.
+namespace {
+
+// The calls the fast form may make: the twins in basic::fast, and casts.
+const std::set<std::string> FAST_CALLS = {
+    "basic::fast::add",      "basic::fast::subtract",        "basic::fast::multiply",       "basic::fast::negate",
+    "basic::fast::int_divide", "basic::fast::modulo",        "basic::fast::to_i16",         "basic::fast::to_i32",
+    "basic::fast::to_single", "basic::fast::to_double",      "basic::fast::divide_extended", "basic::fast::power_extended",
+    "basic::fast::element_at", "basic::fast::truth16",       "basic::fast::imp",            "basic::fast::eqv",
+    "basic::fast::ext",      "int16_t",                      "int32_t",                     "float",
+    "double",
+};
+
+bool name_char(char c) { return std::isalnum((unsigned char)c) || c == '_'; }
+
+// Every occurrence of the name as a whole word.
+std::string replace_word(std::string text, const std::string& name, const std::string& by) {
+    for (size_t at = 0; (at = text.find(name, at)) != std::string::npos;) {
+        bool starts = at == 0 || !name_char(text[at - 1]) || !name_char(name.front());
+        bool ends = at + name.size() >= text.size() || !name_char(text[at + name.size()]) || !name_char(name.back());
+        if (starts && ends) {
+            text.replace(at, name.size(), by);
+            at += by.size();
+        } else {
+            ++at;
+        }
+    }
+    return text;
+}
+
+struct FastRefused {};
+
+}  // namespace
+
+// A counter the fast form can hold in a register: a variable that no
+// other name in the body can reach while the register holds it. In the
+// main module that is any of its variables (but those VARPTR$ places in
+// conventional memory); in a procedure only its own local ones, since a
+// parameter may be another name of a shared variable.
+bool Emitter::fast_counter(const Expr& counter, const Value& c) {
+    if (!fast_loops || traced) return false;  // TRON traces every line it runs
+    Symbol* sym = lookup(counter.text, counter.suffix, counter.implicit, false);
+    if (!sym || sym->is_const || conventional_symbols.count(sym) || sym == r->result) return false;
+    return r->is_main ? c.code.rfind("(*v_", 0) == 0 : c.code.rfind("l_", 0) == 0;
+}
+
+// Whether a loop body is simple enough for the fast form (the types are
+// checked when it is written).
+bool Emitter::fast_block(const Block& b) {
+    for (const auto& s : b) {
+        switch (s->kind) {
+        case Stmt::Nothing: break;
+        case Stmt::Assign: {
+            const Expr& target = *s->exprs[0];
+            if (target.kind != Expr::Name || target.suffix == '$' || !fast_expression(target) ||
+                !fast_expression(*s->exprs[1]))
+                return false;
+            break;
+        }
+        case Stmt::If:
+            for (const auto& c : s->exprs)
+                if (!fast_expression(*c)) return false;
+            for (const auto& inner : s->blocks)
+                if (!fast_block(inner)) return false;
+            break;
+        default: return false;
+        }
+    }
+    return true;
+}
+
+bool Emitter::fast_expression(const Expr& e) {
+    switch (e.kind) {
+    case Expr::Number:
+    case Expr::Unary:
+    case Expr::Binary: break;
+    case Expr::Name:
+        if (e.suffix == '$' || is_builtin(e) || procedures.count(e.text) || deffns.count(e.text)) return false;
+        break;
+    default: return false;
+    }
+    for (const auto& a : e.args)
+        if (!a || !fast_expression(*a)) return false;
+    return true;
+}
+
+void Emitter::label_statements(const Block& b, const std::string& prefix, int& n) {
+    for (const auto& s : b) {
+        resume_labels[s.get()] = prefix + std::to_string(++n);
+        for (const auto& inner : s->blocks) label_statements(inner, prefix, n);
+    }
+}
+
+// The fast form's own code for an expression of the statement form: the
+// counter's register for the counter, the twins of the arithmetic. Throws
+// FastRefused for anything else that would be a call.
+std::string Emitter::fast_code(const std::string& code, const std::string& counter, const std::string& local) {
+    std::string text = replace_word(code, counter, local);
+    for (size_t at = 0; (at = text.find("basic::", at)) != std::string::npos; at += 13) text.replace(at, 7, "basic::fast::");
+    for (size_t i = 0; i < text.size();) {
+        if (!(std::isalpha((unsigned char)text[i]) || text[i] == '_') || (i > 0 && name_char(text[i - 1]))) {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j < text.size() && (name_char(text[j]) || text[j] == ':')) ++j;
+        // A call: the name and "(" (blanks between); a template: "<" right
+        // after the name (a comparison has a blank before its "<").
+        size_t k = j;
+        while (k < text.size() && text[k] == ' ') ++k;
+        bool call = (k < text.size() && text[k] == '(') || (j < text.size() && text[j] == '<');
+        if (call && !FAST_CALLS.count(text.substr(i, j - i))) throw FastRefused{};
+        i = j;
+    }
+    return text;
+}
+
+std::string Emitter::fast_statements(const Block& b, const FastLoop& loop, const std::string& local, int depth) {
+    const Value& c = loop.counter;
+    std::string pad(size_t(depth) * 4, ' '), text;
+    auto give_way = [&](const Stmt& s) {
+        return "[[unlikely]] { " + c.code + " = " + local + "; goto " + resume_labels.at(&s) + "; }";
+    };
+    for (const auto& sp : b) {
+        const Stmt& s = *sp;
+        if (s.kind == Stmt::Nothing) continue;
+        if (s.kind == Stmt::Assign) {
+            Value p = place(*s.exprs[0]);
+            Value v = value(*s.exprs[1]);
+            if (!is_numeric(p.type) || !is_numeric(v.type) || p.code == c.code) throw FastRefused{};
+            NumericStore st = numeric_store(s, p);
+            // The place is found before the test too: an index outside
+            // its array gives way as well.
+            std::string head = st.head.empty() && st.target.find('(') != std::string::npos
+                                   ? std::string(c_type(p.type)) + "& place = " + st.target + "; "
+                                   : st.head;
+            std::string target = head.empty() ? st.target : "place";
+            text += pad + "{ " + fast_code(head, c.code, local) + c_type(p.type) + " value = " +
+                    fast_code(st.value, c.code, local) + "; if (basic::fast::failed) " + give_way(s) + " " +
+                    fast_code(target, c.code, local) + " = value; }\n";
+            continue;
+        }
+        // IF: each test worked out where it is reached; one that fails
+        // gives way to the whole IF (the tests call nothing).
+        std::string close;
+        for (size_t i = 0; i < s.exprs.size(); ++i) {
+            Value v = value(*s.exprs[i]);
+            if (!is_numeric(v.type)) throw FastRefused{};
+            std::string cond = fast_code("(" + (v.ext.empty() ? v.code : v.ext) + ") != 0", c.code, local);
+            std::string name = "test_" + std::to_string(i + 1);
+            text += pad + "{ bool " + name + " = " + cond + "; if (basic::fast::failed) " + give_way(s) + "\n";
+            text += pad + "if (" + name + ") {\n" + fast_statements(s.blocks[i], loop, local, depth + 1) + pad + "} else {\n";
+            close += "} }";
+        }
+        if (s.has_else) text += fast_statements(s.blocks.back(), loop, local, depth + 1);
+        text += pad + close + "\n";
+    }
+    return text;
+}
+
+std::string Emitter::fast_loop(const Stmt& s, const FastLoop& loop) {
+    const Value& c = loop.counter;
+    std::string local = loop.top + "_counter", t = c_type(c.type);
+    std::string pad(size_t(r->depth) * 4, ' ');
+    try {
+        std::string body = fast_statements(s.blocks[0], loop, local, r->depth + 2);
+        std::string store = c.code + " = " + local + ";";
+        // The test and the look at the hook end each pass, so that what
+        // the body reads first is read on every pass (and may be read
+        // once, before the loop).
+        return pad + "{\n" +
+               pad + "    " + t + " " + local + " = " + c.code + ";\n" +
+               pad + "    basic::fast::failed = false;\n" +
+               pad + "    if (" + loop.done(local) + ") { " + store + " goto " + loop.end + "; }\n" +
+               pad + "    for (;;) {\n" +
+               body +
+               pad + "        { " + t + " value = " + fast_code(loop.next(local), c.code, local) +
+               "; if (basic::fast::failed) [[unlikely]] { " + store + " goto " + loop.next_label + "; } " + local +
+               " = value; }\n" +
+               pad + "        if (" + loop.done(local) + ") { " + store + " goto " + loop.end + "; }\n" +
+               pad + "        if (basic::hook_due()) [[unlikely]] { " + store + " goto " + loop.top + "; }\n" +
+               pad + "    }\n" +
+               pad + "}\n";
+    } catch (FastRefused&) {
+        return "";
+    }
 }
 
 void Emitter::do_loop(const Stmt& s) {
@@ -2056,10 +2298,6 @@ void Emitter::emit_procedure(const Procedure& p) {
 
 namespace {
 
-// Statements of the main module per part, nested ones counted: g++'s time
-// and memory grow faster than the size of a function, so a long module
-// becomes several functions of about this size.
-int part_statements = 150;
 
 int statement_count(const Stmt& s) {
     int n = 1;
@@ -2327,6 +2565,7 @@ std::string Emitter::run() {
 }
 
 void set_part_statements(int statements) { part_statements = statements > 0 ? statements : 1; }
+void set_fast_loops(bool on) { fast_loops = on; }
 
 std::string emit(Source& source, Program& program, const std::string& symbol) {
     Emitter emitter(source, program, symbol);

@@ -15,5 +15,7 @@ std::string emit(Source& source, Program& program, const std::string& symbol);
 // How many statements the main module's parts hold (tests use small parts
 // to exercise the jumps between them).
 void set_part_statements(int statements);
+// Whether simple FOR loops get their fast form (tests compare the two).
+void set_fast_loops(bool on);
 
 }  // namespace ferixc

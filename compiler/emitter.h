@@ -3,6 +3,7 @@
 // special forms call back into it. Not a public interface of the
 // translator: emit.h is.
 #pragma once
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -243,12 +244,32 @@ public:
     const char* print_move(const Expr& x);
     void assign(const Stmt& s);
     std::string store(const Value& place, const std::string& code);
+    struct NumericStore {
+        std::string head;    // finds the place first: "T& place = ...; " or ""
+        std::string value;   // the value, in the place's type
+        std::string target;  // where it goes
+    };
+    NumericStore numeric_store(const Stmt& s, const Value& p);
     bool place_makes_strings(const Expr& target);
     bool plain(const Expr& e);
     bool calls_procedures(const Expr& e);
     void if_statement(const Stmt& s);
     void select(const Stmt& s);
     void for_loop(const Stmt& s);
+    // The fast form of a simple FOR loop (see for_loop).
+    struct FastLoop {
+        std::string top, end, next_label;           // the statement form's labels
+        std::function<std::string(const std::string&)> done, next;  // the test and NEXT's value, of a counter
+        Value counter;
+    };
+    std::map<const Stmt*, std::string> resume_labels;  // where the fast form gives way to a statement
+    bool fast_counter(const Expr& counter, const Value& c);
+    bool fast_block(const Block& b);
+    bool fast_expression(const Expr& e);
+    void label_statements(const Block& b, const std::string& prefix, int& n);
+    std::string fast_code(const std::string& code, const std::string& counter, const std::string& local);
+    std::string fast_statements(const Block& b, const FastLoop& loop, const std::string& local, int depth);
+    std::string fast_loop(const Stmt& s, const FastLoop& loop);
     void do_loop(const Stmt& s);
     void goto_label(const Stmt& s, const std::string& label);
     void gosub(const Stmt& s, const std::string& label);

@@ -1,4 +1,4 @@
-// ferixc [--name SYMBOL] [--part-statements N] input.bas -o output.cpp
+// ferixc [--name SYMBOL] [--part-statements N] [--no-fast-loops] input.bas -o output.cpp
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
         if (a == "-o" && i + 1 < argc) output = argv[++i];
         else if (a == "--name" && i + 1 < argc) symbol = argv[++i];
         else if (a == "--part-statements" && i + 1 < argc) ferixc::set_part_statements(std::atoi(argv[++i]));
+        else if (a == "--no-fast-loops") ferixc::set_fast_loops(false);
         else if (!a.empty() && a[0] == '-') return usage();
         else if (input.empty()) input = a;
         else return usage();

@@ -39,6 +39,19 @@ inline void statement_end(uint32_t line) {
         statement_hook(line);
 }
 
+// Whether the hook is due, read as a plain word: g++ treats every atomic
+// access, relaxed ones too, as a fence for all memory, which would keep a
+// loop from holding anything in registers. The word is a level that only
+// the hook lowers; a read that comes late only delays the hook, as a lost
+// race does.
+static_assert(sizeof(check_pending) == sizeof(int32_t) && std::atomic<int32_t>::is_always_lock_free);
+#if defined(__SANITIZE_THREAD__)
+// The thread checker sees the plain read as a race: it gets the atomic one.
+inline bool hook_due() { return check_pending.load(std::memory_order_relaxed) != 0; }
+#else
+inline bool hook_due() { return *reinterpret_cast<const volatile int32_t*>(&check_pending) != 0; }
+#endif
+
 // The end of a statement that may have made temporaries: they go first.
 inline void statement_end(uint32_t line, int32_t mark) {
     if (string_temporary_top > mark) string_cleanup(mark, 0);
@@ -89,7 +102,7 @@ inline T to_integer(long double value) {
         raise_error(6);
         return 0;
     }
-    long double r = std::nearbyint(value);
+    long double r = __builtin_rintl(value);  // the unit's rounding: to nearest, ties to even
     if (r < static_cast<long double>(std::numeric_limits<T>::min()) ||
         r > static_cast<long double>(std::numeric_limits<T>::max())) {
         raise_error(6);
@@ -126,21 +139,24 @@ inline float to_single(double v) {
 // once, when the value is stored, passed, or used in its own type: a
 // value beyond the type's range is error 6 (Overflow) there.
 using ext = long double;
+// The smallest magnitudes that round to an infinity: the largest finite
+// value plus half its last place (a tie rounds to the even infinity).
+constexpr long double SINGLE_OVERFLOW = 0x1.ffffffp+127L;
+constexpr long double DOUBLE_OVERFLOW = 0x1.fffffffffffff8p+1023L;
+// Compared before rounding, in the unit's own registers.
 inline float to_single(long double v) {
-    float f = static_cast<float>(v);
-    if (std::isinf(f)) [[unlikely]] {
+    if (std::fabs(v) >= SINGLE_OVERFLOW) [[unlikely]] {
         raise_error(6);
         return 0;
     }
-    return f;
+    return static_cast<float>(v);
 }
 inline double to_double(long double v) {
-    double d = static_cast<double>(v);
-    if (std::isinf(d)) [[unlikely]] {
+    if (std::fabs(v) >= DOUBLE_OVERFLOW) [[unlikely]] {
         raise_error(6);
         return 0;
     }
-    return d;
+    return static_cast<double>(v);
 }
 inline int16_t to_i16(long double v) { return to_integer<int16_t>(v); }
 inline int32_t to_i32(long double v) { return to_integer<int32_t>(v); }
@@ -318,20 +334,24 @@ inline T* static_variable() {
 // the number): each index checked against its dimension (error 9 and the
 // spare element for one outside, or for an array without elements). The
 // subtraction wraps: an index below the lower bound becomes a large
-// unsigned offset, and no int32 index can wrap back into range.
+// unsigned offset, and no int32 index can wrap back into range. The place
+// is worked out before the test (as a number: it is used only when the test
+// passes), so that a loop reads the descriptor once rather than every pass.
 template <class T>
 inline T& element_at(const ArrayDescriptor* a, int32_t i) {
     uint32_t k = uint32_t(i) - uint32_t(a->lower_bound);
+    uintptr_t at = reinterpret_cast<uintptr_t>(a->data) + k * sizeof(T);
     if (k < uint32_t(a->count)) [[likely]]
-        return static_cast<T*>(a->data)[k];
+        return *reinterpret_cast<T*>(at);
     return *static_cast<T*>(missing_element(sizeof(T)));
 }
 template <class T>
 inline T& element_at(const ArrayDescriptor* a, int32_t i, int32_t j) {
     const auto* d = reinterpret_cast<const ArrayDimension*>(a + 1);
     uint32_t k = uint32_t(i) - uint32_t(a->lower_bound), l = uint32_t(j) - uint32_t(d[0].lower_bound);
+    uintptr_t at = reinterpret_cast<uintptr_t>(a->data) + (k + size_t(l) * uint32_t(d[0].multiplier)) * sizeof(T);
     if ((k < uint32_t(a->count)) & (l < uint32_t(d[0].count))) [[likely]]
-        return static_cast<T*>(a->data)[k + size_t(l) * uint32_t(d[0].multiplier)];
+        return *reinterpret_cast<T*>(at);
     return *static_cast<T*>(missing_element(sizeof(T)));
 }
 template <class T>
@@ -339,8 +359,10 @@ inline T& element_at(const ArrayDescriptor* a, int32_t i, int32_t j, int32_t m) 
     const auto* d = reinterpret_cast<const ArrayDimension*>(a + 1);
     uint32_t k = uint32_t(i) - uint32_t(a->lower_bound), l = uint32_t(j) - uint32_t(d[0].lower_bound),
              n = uint32_t(m) - uint32_t(d[1].lower_bound);
+    size_t offset = k + size_t(l) * uint32_t(d[0].multiplier) + size_t(n) * uint32_t(d[1].multiplier);
+    uintptr_t at = reinterpret_cast<uintptr_t>(a->data) + offset * sizeof(T);
     if ((k < uint32_t(a->count)) & (l < uint32_t(d[0].count)) & (n < uint32_t(d[1].count))) [[likely]]
-        return static_cast<T*>(a->data)[k + size_t(l) * uint32_t(d[0].multiplier) + size_t(n) * uint32_t(d[1].multiplier)];
+        return *reinterpret_cast<T*>(at);
     return *static_cast<T*>(missing_element(sizeof(T)));
 }
 
@@ -414,6 +436,140 @@ inline BasicString* radix_text(uint32_t value, uint32_t radix) {
     for (int i = 0; i < n; ++i) text[i] = digits[n - 1 - i];
     return string_from_bytes(text, n);
 }
+
+// ---- The fast form of a simple FOR loop (numeric assignments and IFs
+// over variables and array elements) runs without a single call: where the
+// statement form would raise an error, these twins of the arithmetic set
+// `failed` instead, and the loop goes on in the statement form from the
+// start of the statement that failed, which raises the error there.
+namespace fast {
+inline bool failed = false;
+using basic::ext;
+using basic::truth16;
+using basic::imp;
+using basic::eqv;
+
+template <class T>
+inline T checked(int64_t value) {
+    if (value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max()) [[unlikely]] {
+        failed = true;
+        return 0;
+    }
+    return static_cast<T>(value);
+}
+template <class T>
+inline T add(T a, T b) { return checked<T>(int64_t(a) + int64_t(b)); }
+template <class T>
+inline T subtract(T a, T b) { return checked<T>(int64_t(a) - int64_t(b)); }
+template <class T>
+inline T multiply(T a, T b) { return checked<T>(int64_t(a) * int64_t(b)); }
+template <class T>
+inline T negate(T a) { return checked<T>(-int64_t(a)); }
+template <class T>
+inline T int_divide(T a, T b) {
+    if (b == 0) [[unlikely]] {
+        failed = true;
+        return 0;
+    }
+    return checked<T>(int64_t(a) / int64_t(b));
+}
+template <class T>
+inline T modulo(T a, T b) {
+    if (b == 0) [[unlikely]] {
+        failed = true;
+        return 0;
+    }
+    return static_cast<T>(int64_t(a) % int64_t(b));
+}
+template <class T>
+inline T to_integer(long double value) {
+    long double r = __builtin_rintl(value);
+    if (!(r >= static_cast<long double>(std::numeric_limits<T>::min()) &&
+          r <= static_cast<long double>(std::numeric_limits<T>::max()))) [[unlikely]] {
+        failed = true;
+        return 0;
+    }
+    return static_cast<T>(r);
+}
+inline int16_t to_i16(long double v) { return to_integer<int16_t>(v); }
+inline int16_t to_i16(double v) { return to_integer<int16_t>(v); }
+inline int16_t to_i16(float v) { return to_integer<int16_t>(v); }
+inline int16_t to_i16(int32_t v) { return checked<int16_t>(v); }
+inline int16_t to_i16(int16_t v) { return v; }
+inline int32_t to_i32(long double v) { return to_integer<int32_t>(v); }
+inline int32_t to_i32(double v) { return to_integer<int32_t>(v); }
+inline int32_t to_i32(float v) { return to_integer<int32_t>(v); }
+inline int32_t to_i32(int32_t v) { return v; }
+inline int32_t to_i32(int16_t v) { return v; }
+inline float to_single(long double v) {
+    if (std::fabs(v) >= SINGLE_OVERFLOW) [[unlikely]] {
+        failed = true;
+        return 0;
+    }
+    return static_cast<float>(v);
+}
+inline float to_single(double v) { return to_single(static_cast<long double>(v)); }
+inline double to_double(long double v) {
+    if (std::fabs(v) >= DOUBLE_OVERFLOW) [[unlikely]] {
+        failed = true;
+        return 0;
+    }
+    return static_cast<double>(v);
+}
+inline long double divide_extended(long double a, long double b) {
+    if (b == 0) [[unlikely]] {
+        failed = true;
+        return 0;
+    }
+    return a / b;
+}
+inline long double power_extended(long double a, long double b) {
+    long double r = std::pow(a, b);
+    if (std::isnan(r) && !std::isnan(a) && !std::isnan(b)) [[unlikely]] {
+        failed = true;
+        return 0;
+    }
+    return r;
+}
+// An element outside its array: a dummy to read, never written, since the
+// statement gives way before its store.
+template <class T>
+inline T& missing() {
+    static T dummy;
+    failed = true;
+    return dummy;
+}
+template <class T>
+inline T& element_at(const ArrayDescriptor* a, int32_t i) {
+    uint32_t k = uint32_t(i) - uint32_t(a->lower_bound);
+    uintptr_t at = reinterpret_cast<uintptr_t>(a->data) + k * sizeof(T);
+    if (k < uint32_t(a->count)) [[likely]]
+        return *reinterpret_cast<T*>(at);
+    return missing<T>();
+}
+template <class T>
+inline T& element_at(const ArrayDescriptor* a, int32_t i, int32_t j) {
+    // Every field read before the test: in a loop they are all read on
+    // every pass and may be read once, before it.
+    const auto* d = reinterpret_cast<const ArrayDimension*>(a + 1);
+    uint32_t k = uint32_t(i) - uint32_t(a->lower_bound), l = uint32_t(j) - uint32_t(d[0].lower_bound);
+    uintptr_t at = reinterpret_cast<uintptr_t>(a->data) + (k + size_t(l) * uint32_t(d[0].multiplier)) * sizeof(T);
+    if ((k < uint32_t(a->count)) & (l < uint32_t(d[0].count))) [[likely]]
+        return *reinterpret_cast<T*>(at);
+    return missing<T>();
+}
+template <class T>
+inline T& element_at(const ArrayDescriptor* a, int32_t i, int32_t j, int32_t m) {
+    const auto* d = reinterpret_cast<const ArrayDimension*>(a + 1);
+    uint32_t k = uint32_t(i) - uint32_t(a->lower_bound), l = uint32_t(j) - uint32_t(d[0].lower_bound),
+             n = uint32_t(m) - uint32_t(d[1].lower_bound);
+    size_t offset = k + size_t(l) * uint32_t(d[0].multiplier) + size_t(n) * uint32_t(d[1].multiplier);
+    uintptr_t at = reinterpret_cast<uintptr_t>(a->data) + offset * sizeof(T);
+    if ((k < uint32_t(a->count)) & (l < uint32_t(d[0].count)) & (n < uint32_t(d[1].count))) [[likely]]
+        return *reinterpret_cast<T*>(at);
+    return missing<T>();
+}
+}  // namespace fast
 
 // ERL. A program with line numbers gets the number of the line the error
 // is on, or of the last numbered line before it (0 when there is none), as

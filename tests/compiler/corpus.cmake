@@ -36,7 +36,7 @@ add_dependencies(test_compiler ferixc_fuzz)
 # The corpus programs that only PRINT, built again as console programs:
 # tests/compiler/test_console_corpus.sh runs each in a pipe and compares
 # what it writes with its '> lines.
-set(CONSOLE_CORPUS arithmetic extended_precision arrays clear declarations def_fn errors for_loops procedures records
+set(CONSOLE_CORPUS arithmetic extended_precision jumps arrays clear declarations def_fn errors for_loops procedures records
                    resume select_case static_arrays strings control conditions system_statement float_overflow
                    args_by_value read_data swap_records syntax_forms includes bom)
 foreach(name ${CONSOLE_CORPUS})
