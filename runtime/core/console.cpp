@@ -28,7 +28,7 @@ namespace {
 
 std::atomic<bool> terminal_form{false};
 bool raw_output = false;
-std::string source_name;  // the .bas file's name, for error lines
+std::string& source_name = *new std::string;  // the .bas file's name, for error lines
 
 std::string error_prefix() {
     return source_name.empty() ? std::string("program") : source_name;

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string started_in;
+std::string& started_in = *new std::string;
 char drive_letter = 'C';
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }

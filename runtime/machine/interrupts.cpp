@@ -21,7 +21,7 @@ const InterruptService SERVICES[] = {
 // standard error the first time, so whoever runs the program learns why
 // it may go wrong.
 void refuse(int32_t number, const InterruptRegisters& r) {
-    static std::set<uint32_t> reported;
+    static std::set<uint32_t>& reported = *new std::set<uint32_t>;
     uint32_t key = uint32_t(number) << 16 | (number == 0x33 ? r.ax : high(r.ax));
     if (reported.insert(key).second) {
         if (number == 0x33)

@@ -23,7 +23,7 @@ enum class Target { unchosen, file, spool, broken };
 // Chosen and opened by the program thread at its first output; the
 // housekeeping thread reads the spool through its own handle.
 std::atomic<Target> target{Target::unchosen};
-std::string target_path;
+std::string& target_path = *new std::string;
 int64_t handle = -1;
 int64_t column = 1;
 
@@ -40,7 +40,7 @@ uint64_t sent = 0;
 int64_t seen_size = 0;
 int64_t seen_at_ms = 0;
 PlatformChild job = 0;
-std::string job_file;
+std::string& job_file = *new std::string;
 uint32_t pass = 0;
 
 bool pending() { return pending_error.load(std::memory_order_relaxed) != 0; }

@@ -73,7 +73,7 @@ void set_pattern_row(Pattern* p, int32_t row, uint8_t bits) {
 // The codes that read back first where glyphs look alike: letters and
 // signs before the pictures, the blank as a space.
 const GlyphTable& glyph_table(int32_t font) {
-    static std::array<GlyphTable, 3> tables;
+    static std::array<GlyphTable, 3>& tables = *new std::array<GlyphTable, 3>;
     static std::array<bool, 3> made{};
     int32_t which = font == 8 ? 0 : font == 14 ? 1 : 2;
     if (!made[size_t(which)]) {
@@ -152,8 +152,8 @@ struct PageView {
 };
 
 std::mutex present_lock;  // the presenter's state: housekeeping thread and display_now
-PageView page;
-std::vector<Cell> shown;
+PageView& page = *new PageView;  // never destroyed: the housekeeping thread draws until the end
+std::vector<Cell>& shown = *new std::vector<Cell>;
 int32_t shown_rows = 0, shown_columns = 0;
 std::atomic<bool> editing{false};
 bool graphics_noticed = false;
@@ -162,7 +162,7 @@ std::atomic<bool> notice_shown{false};
 
 // The question of the error step, drawn over the page while it waits.
 std::mutex question_lock;
-std::vector<std::string> question_lines;
+std::vector<std::string>& question_lines = *new std::vector<std::string>;
 std::atomic<bool> question_up{false};
 std::atomic<uint32_t> overlay_version{0};
 std::atomic<uint32_t> presented_overlay{0};
