@@ -1653,6 +1653,9 @@ std::string Emitter::fast_loop(const Stmt& s, const FastLoop& loop) {
                pad + "    " + t + " " + local + " = " + c.code + ";\n" +
                pad + "    basic::fast::failed = false;\n" +
                pad + "    if (" + loop.done(local) + ") { " + store + " goto " + loop.end + "; }\n" +
+               // A hook already due (a statement pace, a trap) keeps the
+               // pass in the statement form, where each statement counts.
+               pad + "    if (basic::hook_due()) [[unlikely]] { " + store + " goto " + loop.top + "; }\n" +
                pad + "    for (;;) {\n" +
                body +
                pad + "        { " + t + " value = " + fast_code(loop.next(local), c.code, local) +
