@@ -105,6 +105,46 @@ const BuiltinStatement* find_statement(const std::string& keyword) {
     return it == statements().end() ? nullptr : it->second;
 }
 
+void print_list(Emitter& e, const Stmt& s, std::string code, size_t using_at, const PrintTarget& target) {
+    const std::string print = target.print;
+    const bool open_end = !s.items.empty() && !s.items.back().value;
+    // The USING part: the items from `from` formatted and written. A value
+    // that failed leaves the text so far, written without a line end, and
+    // its error pending again.
+    auto using_part = [&](size_t from, const Expr& format) {
+        return e.using_items(s, from, format) +
+               "const int32_t failed = pending_error.load(); if (failed) pending_error = 0; " + print +
+               "output, 0, 0, failed ? 0 : " + std::string(open_end ? "0" : "1") +
+               "); if (failed) raise_error(failed); string_free(format); string_free(output);";
+    };
+    if (s.text2 == "USING") return e.act(s.line, code + using_part(0, *s.exprs[using_at]));
+    for (size_t i = 0; i < s.items.size(); ++i) {
+        const PrintItem& item = s.items[i];
+        if (item.format) return e.act(s.line, code + using_part(i + 1, *item.format));
+        if (!item.value) {
+            if (item.separator == ',') code += print + "empty_string, 0, 1, 0); ";
+            continue;
+        }
+        if (const char* move = e.print_move(*item.value)) {
+            code += std::string(move[0] == 'T' ? target.tab : target.spaces) +
+                    e.number_of(*item.value->args[0], Type::Long) + "); ";
+            continue;
+        }
+        Value v = e.value(*item.value);
+        bool zone = i + 1 < s.items.size() && s.items[i + 1].separator == ',';
+        bool line = i + 1 == s.items.size();
+        std::string text;
+        if (v.type == Type::String) text = v.code;
+        else if (is_numeric(v.type)) text = "number_to_text(" + v.code + ")";
+        else e.fail(*item.value, std::string("type mismatch: ") + target.name + " needs numbers and strings");
+        code += print + text + ", " + (v.type == Type::String ? "0" : "1") + ", " + (zone ? "1" : "0") + ", " +
+                (line ? "1" : "0") + "); ";
+        if (zone) ++i;
+    }
+    if (s.items.empty()) code += print + "empty_string, 0, 0, 1);";
+    e.act(s.line, code);
+}
+
 Value not_yet(Emitter& e, const Expr& x, const BuiltinFunction& row) {
     e.fail(x, std::string("the function ") + row.keyword + " is not supported yet");
 }

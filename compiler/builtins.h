@@ -92,6 +92,19 @@ Value emit_function(Emitter& e, const Expr& call, const BuiltinFunction& row);
 // The plain form: a row's arguments checked and converted, then its call.
 Value plain_function(Emitter& e, const Expr& call, const BuiltinFunction& row);
 void emit_statement(Emitter& e, const Stmt& s, const BuiltinStatement& row);
+// The items of a PRINT # or LPRINT list after `code` (what finds the
+// target), each through the target's calls: `print` opens a print call
+// ("print_to_file(file, "), `tab` and `spaces` open TAB's and SPC's;
+// `using_at` is the USING format's expression when the list is only a
+// USING part; `name` names the statement in a type mismatch.
+struct PrintTarget {
+    const char* print;
+    const char* tab;
+    const char* spaces;
+    const char* name;
+};
+void print_list(Emitter& e, const Stmt& s, std::string code, size_t using_at, const PrintTarget& target);
+
 // A pattern filled in with argument codes (see above); given[i] false for
 // an argument left out; flags the statement's flags word.
 std::string fill_pattern(const char* pattern, const std::vector<std::string>& code, const std::vector<bool>& given,

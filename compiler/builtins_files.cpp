@@ -71,44 +71,9 @@ void lock(Emitter& e, const Stmt& s, const BuiltinStatement& row) {
 // file's column, and a statement without a separator (or TAB or SPC) at
 // its end ends the line.
 void print_file(Emitter& e, const Stmt& s, const BuiltinStatement&) {
-    std::string code = "const int32_t file = " + file_number(e, s) + "; ";
-    const bool open_end = !s.items.empty() && !s.items.back().value;
-    // The USING part: the items from `from` formatted and written.
-    auto using_part = [&](size_t from, const Expr& format) {
-        // A value that failed leaves the text so far, written without a
-        // line end, and its error pending again.
-        return e.using_items(s, from, format) +
-               "const int32_t failed = pending_error.load(); if (failed) pending_error = 0; "
-               "print_to_file(file, output, 0, 0, failed ? 0 : " +
-               std::string(open_end ? "0" : "1") +
-               "); if (failed) raise_error(failed); string_free(format); string_free(output);";
-    };
-    if (s.text2 == "USING") return e.act(s.line, code + using_part(0, *s.exprs[1]));
-    for (size_t i = 0; i < s.items.size(); ++i) {
-        const PrintItem& item = s.items[i];
-        if (item.format) return e.act(s.line, code + using_part(i + 1, *item.format));
-        if (!item.value) {
-            if (item.separator == ',') code += "print_to_file(file, empty_string, 0, 1, 0); ";
-            continue;
-        }
-        if (const char* move = e.print_move(*item.value)) {
-            code += std::string(move[0] == 'T' ? "print_tab_to_file(file, " : "print_spaces_to_file(file, ") +
-                    e.number_of(*item.value->args[0], Type::Long) + "); ";
-            continue;
-        }
-        Value v = e.value(*item.value);
-        bool zone = i + 1 < s.items.size() && s.items[i + 1].separator == ',';
-        bool line = i + 1 == s.items.size();
-        std::string text;
-        if (v.type == Type::String) text = v.code;
-        else if (is_numeric(v.type)) text = "number_to_text(" + v.code + ")";
-        else e.fail(*item.value, "type mismatch: PRINT # needs numbers and strings");
-        code += "print_to_file(file, " + text + ", " + (v.type == Type::String ? "0" : "1") + ", " + (zone ? "1" : "0") +
-                ", " + (line ? "1" : "0") + "); ";
-        if (zone) ++i;
-    }
-    if (s.items.empty()) code += "print_to_file(file, empty_string, 0, 0, 1);";
-    e.act(s.line, code);
+    static const PrintTarget file{"print_to_file(file, ", "print_tab_to_file(file, ", "print_spaces_to_file(file, ",
+                                  "PRINT #"};
+    print_list(e, s, "const int32_t file = " + file_number(e, s) + "; ", 1, file);
 }
 
 // WRITE #: strings in double quotes, numbers without their leading blank,

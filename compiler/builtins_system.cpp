@@ -63,43 +63,8 @@ void shell_statement(Emitter& e, const Stmt& s, const BuiltinStatement&) {
 // LPRINT [USING f$;] items: as PRINT #, to the printer (TAB and SPC at
 // the end leave the line open).
 void lprint(Emitter& e, const Stmt& s, const BuiltinStatement&) {
-    std::string code;
-    const bool open_end = !s.items.empty() && !s.items.back().value;
-    // The USING part: the items from `from` formatted and printed; a value
-    // that failed leaves the text so far, without a line end.
-    auto using_part = [&](size_t from, const Expr& format) {
-        return e.using_items(s, from, format) +
-               "const int32_t failed = pending_error.load(); if (failed) pending_error = 0; "
-               "printer_print(output, 0, 0, failed ? 0 : " +
-               std::string(open_end ? "0" : "1") +
-               "); if (failed) raise_error(failed); string_free(format); string_free(output);";
-    };
-    if (s.text2 == "USING") return e.act(s.line, using_part(0, *s.exprs[0]));
-    for (size_t i = 0; i < s.items.size(); ++i) {
-        const PrintItem& item = s.items[i];
-        if (item.format) return e.act(s.line, code + using_part(i + 1, *item.format));
-        if (!item.value) {
-            if (item.separator == ',') code += "printer_print(empty_string, 0, 1, 0); ";
-            continue;
-        }
-        if (const char* move = e.print_move(*item.value)) {
-            code += std::string(move[0] == 'T' ? "printer_tab(" : "printer_spaces(") +
-                    e.number_of(*item.value->args[0], Type::Long) + "); ";
-            continue;
-        }
-        Value v = e.value(*item.value);
-        bool zone = i + 1 < s.items.size() && s.items[i + 1].separator == ',';
-        bool line = i + 1 == s.items.size();
-        std::string text;
-        if (v.type == Type::String) text = v.code;
-        else if (is_numeric(v.type)) text = "number_to_text(" + v.code + ")";
-        else e.fail(*item.value, "type mismatch: LPRINT needs numbers and strings");
-        code += "printer_print(" + text + ", " + (v.type == Type::String ? "0" : "1") + ", " + (zone ? "1" : "0") +
-                ", " + (line ? "1" : "0") + "); ";
-        if (zone) ++i;
-    }
-    if (s.items.empty()) code += "printer_print(empty_string, 0, 0, 1);";
-    e.act(s.line, code);
+    static const PrintTarget printer{"printer_print(", "printer_tab(", "printer_spaces(", "LPRINT"};
+    print_list(e, s, "", 0, printer);
 }
 
 // RUN [line | file$]: a line number starts this program again there.
