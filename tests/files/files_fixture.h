@@ -27,6 +27,7 @@
 #include "platform/files.h"
 #include "runtime/files/files.h"
 #include "runtime/values/basic_string.h"
+#include "tests/files/bytes.h"
 
 // Runs body in a child process (another program opening, locking or
 // writing what this one holds); its exit status.
@@ -112,32 +113,6 @@ private:
     int in_ = -1, out_ = -1;
     bool finished_ = false;
 };
-
-// A constant over a copy of the bytes kept for the whole run: a constant
-// points at its text, and the caller's std::string is often a temporary.
-inline BasicString* text(const std::string& t) {
-    static std::mutex guard;
-    static std::deque<std::string> kept;
-    std::lock_guard<std::mutex> hold(guard);
-    const std::string& bytes = kept.emplace_back(t);
-    return string_literal(bytes.data(), int32_t(bytes.size()));
-}
-
-inline std::string value_of(const BasicString* s) {
-    return std::string(reinterpret_cast<const char*>(s->chars), size_t(s->length));
-}
-
-inline std::string slurp(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
-inline void spit(const std::string& name, const std::string& bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 // Mode, access and lock codes of OPEN.
 enum { RANDOM = 1, BINARY = 2, INPUT = 3, OUTPUT = 4, APPEND = 5 };

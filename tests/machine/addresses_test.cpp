@@ -50,7 +50,7 @@ TEST_F(Addresses, EveryNumericTypeRoundTripsThroughPeekAndPoke) {
 
 TEST_F(Addresses, StringBytesAndDescriptorAreTheString) {
     BasicString* s = string_new_conventional(0, 0);
-    string_assign(s, text_of("HELLO"));
+    string_assign(s, text("HELLO"));
     int16_t bytes = string_address(s), descriptor = string_descriptor_offset(s);
     EXPECT_EQ(peek_bytes(0x50, bytes, 5), "HELLO");
     std::string d = peek_bytes(0x50, descriptor, 4);
@@ -59,7 +59,7 @@ TEST_F(Addresses, StringBytesAndDescriptorAreTheString) {
     poke_bytes(0x50, bytes, "J", 1);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(s->chars), size_t(s->length)), "JELLO");
     // The string moves as it grows; SADD follows it.
-    string_assign(s, string_concat(text_of("A LONGER TEXT "), text_of("THAN BEFORE")));
+    string_assign(s, string_concat(text("A LONGER TEXT "), text("THAN BEFORE")));
     EXPECT_EQ(peek_bytes(0x50, string_address(s), 25), "A LONGER TEXT THAN BEFORE");
     string_free(s);
     EXPECT_EQ(take_error(), 0);
@@ -71,7 +71,7 @@ TEST_F(Addresses, FreedStringsGiveTheirDescriptorsBack) {
     const uint32_t top = conventional_descriptor_stack;
     for (int call = 0; call < 20000; ++call) {
         BasicString* own = string_new_conventional(0, 0);
-        string_assign(own, text_of("CALL"));
+        string_assign(own, text("CALL"));
         ASSERT_EQ(peek_bytes(0x50, string_descriptor_offset(own), 1), "\x04");
         string_free(own);
     }
@@ -154,7 +154,7 @@ TEST_F(Addresses, FreeAndSetmemFollowConventionalMemory) {
     EXPECT_EQ(free_memory(0), free_string_space(nullptr)) << "any other number is the string space";
     int32_t strings = free_string_space(nullptr);
     BasicString* s = string_new_conventional(0, 0);
-    string_assign(s, text_of(std::string(1000, 'x')));
+    string_assign(s, text(std::string(1000, 'x')));
     EXPECT_LE(free_string_space(nullptr), strings - 1000);
     string_free(s);
     EXPECT_EQ(set_memory(0), int32_t(free_now));

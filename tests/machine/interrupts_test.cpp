@@ -235,10 +235,10 @@ TEST_F(Interrupts, DosFoldersAndDrive) {
 }
 
 TEST_F(Interrupts, DosFindFirstAndNext) {
-    write_bytes("alpha.dat", "12345");
-    write_bytes("BETA.DAT", "");
-    write_bytes("gamma.txt", "x");
-    write_bytes("a-very-long-name.dat", "x");
+    spit("alpha.dat", "12345");
+    spit("BETA.DAT", "");
+    spit("gamma.txt", "x");
+    spit("a-very-long-name.dat", "x");
     ASSERT_EQ(mkdir("sub.dat", 0755), 0);
     InterruptRegisters r = ah(0x1A);
     r.dx = 0xE000;  // the DTA in the data area

@@ -15,21 +15,8 @@
 #include "runtime/core/startup_hooks.h"
 #include "runtime/core/state.h"
 #include "runtime/values/basic_string.h"
+#include "tests/files/bytes.h"
 #include "tests/screen/fixture.h"
-
-inline BasicString* text_of(const std::string& t) { return string_literal(t.data(), int32_t(t.size())); }
-
-inline std::string file_bytes(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
-inline void write_bytes(const std::string& name, const std::string& bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
 
 class Machine : public ::testing::Test {
 protected:

@@ -61,12 +61,12 @@ TEST_F(MachineRest, TronPrintsLineNumbersInBrackets) {
 }
 
 TEST_F(MachineRest, IoctlOnFilesIsError5AndOnNothingError52) {
-    open_file(text_of("DATA.TXT"), 4, 0, 0, 1, -1, 0);
-    ioctl_statement(1, text_of("RAW"));
+    open_file(text("DATA.TXT"), 4, 0, 0, 1, -1, 0);
+    ioctl_statement(1, text("RAW"));
     EXPECT_EQ(take_error(), 5);
     string_free(ioctl_text(1));
     EXPECT_EQ(take_error(), 5);
-    ioctl_statement(2, text_of("RAW"));
+    ioctl_statement(2, text("RAW"));
     EXPECT_EQ(take_error(), 52);
     close_file(1, 1);
 }

@@ -24,12 +24,12 @@ TEST_F(MemoryFiles, Screen13PictureComesBackPixelForPixel) {
     for (char& p : picture) p = char(random());
     std::memcpy(write_image->pixels, picture.data(), picture.size());
     def_seg(0xA000, 1);
-    bsave(text_of("PICTURE.BSV"), 0, 64000);
+    bsave(text("PICTURE.BSV"), 0, 64000);
     ASSERT_EQ(take_error(), 0);
-    EXPECT_EQ(file_bytes("PICTURE.BSV"), header(0xA000, 0, 64000) + picture);
+    EXPECT_EQ(slurp("PICTURE.BSV"), header(0xA000, 0, 64000) + picture);
     std::memset(write_image->pixels, 0, 64000);
     def_seg(0, 0);
-    bload(text_of("picture.bsv"), 0, 0);  // at the segment the file names; any case
+    bload(text("picture.bsv"), 0, 0);  // at the segment the file names; any case
     ASSERT_EQ(take_error(), 0);
     EXPECT_EQ(std::memcmp(write_image->pixels, picture.data(), 64000), 0);
 }
@@ -43,27 +43,27 @@ TEST_F(MemoryFiles, TextScreenComesBackCellForCell) {
     }
     std::string cells(reinterpret_cast<char*>(write_image->pixels), 4000);
     def_seg(0xB800, 1);
-    bsave(text_of("SCREEN.BIN"), 0, 4000);
+    bsave(text("SCREEN.BIN"), 0, 4000);
     clear_screen(0, 0, 0);
     ASSERT_NE(std::memcmp(write_image->pixels, cells.data(), 4000), 0);
-    bload(text_of("SCREEN.BIN"), 0, 1);  // at offset 0 of the current segment
+    bload(text("SCREEN.BIN"), 0, 1);  // at offset 0 of the current segment
     ASSERT_EQ(take_error(), 0);
     EXPECT_EQ(std::memcmp(write_image->pixels, cells.data(), 4000), 0);
     EXPECT_EQ(row_text(write_image, 7).substr(0, 12), "row 7*******");
 }
 
 TEST_F(MemoryFiles, FileMadeOnDosLoadsWhereItsHeaderSays) {
-    write_bytes("DOS.BIN", header(0x2000, 0x0010, 5) + "ABCDE" + "\x1a");
-    bload(text_of("DOS.BIN"), 0, 0);
+    spit("DOS.BIN", header(0x2000, 0x0010, 5) + "ABCDE" + "\x1a");
+    bload(text("DOS.BIN"), 0, 0);
     ASSERT_EQ(take_error(), 0);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(ConventionalMemory + 0x20010), 5), "ABCDE");
     // Given an offset, at that offset of the current segment instead.
     def_seg(0x3000, 1);
-    bload(text_of("DOS.BIN"), 100, 1);
+    bload(text("DOS.BIN"), 100, 1);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(ConventionalMemory + 0x30000 + 100), 5), "ABCDE");
     // A header promising more than the file has loads what it has.
-    write_bytes("SHORT.BIN", header(0x3000, 0x200, 1000) + "xyz");
-    bload(text_of("SHORT.BIN"), 0, 0);
+    spit("SHORT.BIN", header(0x3000, 0x200, 1000) + "xyz");
+    bload(text("SHORT.BIN"), 0, 0);
     EXPECT_EQ(take_error(), 0);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(ConventionalMemory + 0x30200), 3), "xyz");
 }
@@ -71,10 +71,10 @@ TEST_F(MemoryFiles, FileMadeOnDosLoadsWhereItsHeaderSays) {
 TEST_F(MemoryFiles, OffsetsWrapWithinTheSegment) {
     def_seg(0x4000, 1);
     for (int k = 0; k < 4; ++k) poke(int32_t(0xFFFE + k) & 0xFFFF, 'a' + k);
-    bsave(text_of("WRAP.BIN"), -2, 4);  // &HFFFE as an INTEGER
-    EXPECT_EQ(file_bytes("WRAP.BIN"), header(0x4000, 0xFFFE, 4) + "abcd");
+    bsave(text("WRAP.BIN"), -2, 4);  // &HFFFE as an INTEGER
+    EXPECT_EQ(slurp("WRAP.BIN"), header(0x4000, 0xFFFE, 4) + "abcd");
     std::memset(ConventionalMemory + 0x40000, 0, 65536);
-    bload(text_of("WRAP.BIN"), 0, 0);
+    bload(text("WRAP.BIN"), 0, 0);
     EXPECT_EQ(peek(0xFFFE), 'a');
     EXPECT_EQ(peek(0xFFFF), 'b');
     EXPECT_EQ(peek(0), 'c');
@@ -84,21 +84,21 @@ TEST_F(MemoryFiles, OffsetsWrapWithinTheSegment) {
 }
 
 TEST_F(MemoryFiles, Errors) {
-    write_bytes("PLAIN.TXT", "not a memory image");
+    spit("PLAIN.TXT", "not a memory image");
     struct Case {
         const char* name;
         int32_t error;
     } cases[] = {{"PLAIN.TXT", 54}, {"MISSING.BIN", 53}, {"NOFOLDER\\X.BIN", 76}};
     for (const Case& c : cases) {
-        bload(text_of(c.name), 0, 0);
+        bload(text(c.name), 0, 0);
         EXPECT_EQ(take_error(), c.error) << c.name;
     }
-    write_bytes("EMPTY.BIN", "");
-    bload(text_of("EMPTY.BIN"), 0, 0);
+    spit("EMPTY.BIN", "");
+    bload(text("EMPTY.BIN"), 0, 0);
     EXPECT_EQ(take_error(), 54);
-    bsave(text_of("X.BIN"), 65536, 1);
+    bsave(text("X.BIN"), 65536, 1);
     EXPECT_EQ(take_error(), 6);
-    bload(text_of("DOS.BIN"), -65537, 1);
+    bload(text("DOS.BIN"), -65537, 1);
     EXPECT_EQ(take_error(), 6);
 }
 
