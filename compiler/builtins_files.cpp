@@ -161,7 +161,7 @@ const BuiltinFunction FUNCTIONS[] = {
     // No device here reports errors of its own: ERDEV is 0, ERDEV$ empty.
     {"ERDEV", "", Result::Integer, "int16_t(0)"},
     {"ERDEV$", "", Result::String, "string_new(0, 1)"},
-    {"FILEATTR", "", Result::Long, "", not_yet},
+    {"FILEATTR", "ll", Result::Long, "int32_t(file_attribute(%0, %1))"},
     {nullptr, nullptr, Result::Long, nullptr},
 };
 

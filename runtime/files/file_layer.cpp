@@ -433,6 +433,8 @@ int64_t file_position(int32_t index) {
     return int64_t(records[size_t(index)].position);
 }
 
+int64_t file_handle(int32_t index) { return valid(index) ? handles[size_t(index)] : FILE_NOT_OPEN; }
+
 int64_t file_size(int32_t index) {
     if (!valid(index)) return FILE_NOT_OPEN;
     FileRecord& r = records[size_t(index)];

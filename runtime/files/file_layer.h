@@ -67,6 +67,8 @@ int64_t file_write(int32_t index, int64_t position, const void* data, int64_t co
 int64_t file_seek(int32_t index, int64_t position);
 int64_t file_position(int32_t index);
 int64_t file_size(int32_t index);
+// The system's handle of an open record (FILEATTR(n, 2)).
+int64_t file_handle(int32_t index);
 // Whether another opener holds a lock on a byte of the count bytes at first.
 bool file_range_locked(int32_t index, uint64_t first, uint64_t count);
 int64_t file_lock(int32_t index, int64_t first, int64_t last);

@@ -87,6 +87,9 @@ int32_t end_of_file(int32_t n);
 int64_t length_of_file(int32_t n);
 int64_t file_location(int32_t n);
 int64_t seek_position(int32_t n);
+// FILEATTR(n, 1): the mode OPEN gave (1 INPUT, 2 OUTPUT, 4 RANDOM,
+// 8 APPEND, 32 BINARY); FILEATTR(n, 2): the system's handle of the file.
+int64_t file_attribute(int32_t n, int32_t which);
 void seek_to(int32_t n, int64_t p);
 
 // KILL, NAME, CHDIR, MKDIR, RMDIR, FILES and the existence tests.

@@ -361,6 +361,23 @@ int64_t file_location(int32_t n) {
     return r.position == 0 ? 1 : int64_t((r.position - 1) / 128 + 1);
 }
 
+int64_t file_attribute(int32_t n, int32_t which) {
+    if (which != 1 && which != 2) {
+        raise_error(5);
+        return 0;
+    }
+    int32_t index = open_file_index(n);
+    if (index < 0) return 0;
+    const FileRecord& r = file_record(index);
+    if (which == 2) return file_handle(index);
+    switch (r.mode) {
+    case FILE_INPUT: return 1;
+    case FILE_OUTPUT: return r.appending ? 8 : 2;
+    case FILE_RANDOM: return 4;
+    default: return 32;
+    }
+}
+
 int64_t seek_position(int32_t n) {
     int32_t index = open_file_index(n);
     if (index < 0) return 0;

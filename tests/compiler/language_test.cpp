@@ -53,7 +53,7 @@ const Case CASES[] = {
     {"x = SCREEN(1)\n", "t.bas:1:5: error: wrong number of arguments to SCREEN\n"},
     {"x$ = INPUT$(1, 2, 3)\n", "t.bas:1:6: error: wrong number of arguments to INPUT$\n"},
     {"PRINT SPC(1, 2)\n", "t.bas:1:7: error: wrong number of arguments to SPC\n"},
-    {"x = FILEATTR(1, 1)\n", "t.bas:1:5: error: the function FILEATTR is not supported yet\n"},
+    {"x = PEN(3)\n", "t.bas:1:5: error: the function PEN is not supported yet\n"},
     {"PRINT 1 + _\n", "t.bas:2:1: error: expected expression but found end of line\n"},
     // A metacommand this translator does not know is said, not dropped.
     {"'$FORM: 'main'\nPRINT 1\n", "t.bas:1:2: warning: unknown metacommand $FORM ignored\n"},

@@ -68,6 +68,29 @@ TEST_F(Open, AlreadyOpenAndCloseOfUnusedNumbers) {
     EXPECT_EQ(error(), 0);
 }
 
+// FILEATTR(n, 1) names the mode OPEN gave; (n, 2) a handle of the system
+// (one for each open number); other attributes and unused numbers fail.
+TEST_F(Open, FileAttributesNameTheMode) {
+    const struct {
+        int32_t mode;
+        int64_t attribute;
+    } cases[] = {{OUTPUT, 2}, {APPEND, 8}, {INPUT, 1}, {RANDOM, 4}, {BINARY, 32}};
+    for (const auto& c : cases) {
+        open_as("f.dat", c.mode, 3);
+        EXPECT_EQ(file_attribute(3, 1), c.attribute) << c.mode;
+        EXPECT_GE(file_attribute(3, 2), 0) << c.mode;
+        EXPECT_EQ(pending_error.load(), 0) << c.mode;
+        close_file(3, 1);
+    }
+    open_as("f.dat", INPUT, 1);
+    open_as("g.dat", OUTPUT, 2);
+    EXPECT_NE(file_attribute(1, 2), file_attribute(2, 2));
+    file_attribute(1, 3);
+    EXPECT_EQ(pending_error.exchange(0), 5);
+    file_attribute(9, 1);
+    EXPECT_EQ(pending_error.exchange(0), 52);
+}
+
 TEST_F(Open, FreeFileFindsTheLowestGap) {
     EXPECT_EQ(free_file_number(), 1);
     open_as("a", OUTPUT, 1);
