@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 
 #include "platform/process.h"
+#include "platform/posix/lock_within.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr size_t GATHER_BYTES = 65536;
 
 // One lock for the buffer and the writes, so that pieces leave in order
 // whichever thread flushes.
-std::timed_mutex output_lock;
+std::mutex output_lock;
 char gathered[GATHER_BYTES];
 size_t gathered_length = 0;
 bool reader_gone = false;
@@ -50,7 +50,7 @@ void flush_locked() {
 }  // namespace
 
 void platform_write_standard_output(const void* bytes, size_t length) {
-    std::lock_guard<std::timed_mutex> guard(output_lock);
+    std::lock_guard<std::mutex> guard(output_lock);
     if (gathered_length + length > GATHER_BYTES) {
         flush_locked();
         if (length > GATHER_BYTES) return write_all(static_cast<const char*>(bytes), length);
@@ -60,18 +60,19 @@ void platform_write_standard_output(const void* bytes, size_t length) {
 }
 
 void platform_flush_standard_output() {
-    std::lock_guard<std::timed_mutex> guard(output_lock);
+    std::lock_guard<std::mutex> guard(output_lock);
     flush_locked();
 }
 
 void platform_flush_standard_output_at_exit() {
-    if (!output_lock.try_lock_for(std::chrono::milliseconds(500))) return;
+    // A thread stopped inside a write may hold the lock for ever.
+    if (!lock_within(output_lock, 500)) return;
     flush_locked();
     output_lock.unlock();
 }
 
 bool platform_standard_output_pending() {
-    std::lock_guard<std::timed_mutex> guard(output_lock);
+    std::lock_guard<std::mutex> guard(output_lock);
     return gathered_length != 0;
 }
 

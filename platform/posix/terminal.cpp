@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -22,9 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/lock_within.h"
+
 namespace {
 
-std::timed_mutex terminal_lock;
+std::mutex terminal_lock;
 std::atomic<bool> is_open{false};
 SCREEN* terminal_screen = nullptr;
 bool suspended = false;
@@ -216,7 +217,7 @@ bool coded_key(int code, PlatformTerminalKey* key) {
 }  // namespace
 
 bool platform_terminal_open() {
-    std::lock_guard<std::timed_mutex> guard(terminal_lock);
+    std::lock_guard<std::mutex> guard(terminal_lock);
     if (is_open.load()) return true;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
     std::setlocale(LC_CTYPE, "");
@@ -265,7 +266,7 @@ void platform_terminal_restore() {
     if (is_open.exchange(false)) {
         // The drawing thread may be in the middle of its work; when it
         // does not let go soon, restore without ncurses.
-        if (terminal_lock.try_lock_for(std::chrono::milliseconds(300))) {
+        if (lock_within(terminal_lock, 300)) {
             if (!isendwin()) {
                 curs_set(1);
                 endwin();
@@ -285,7 +286,7 @@ void platform_terminal_farewell(const char* line) {
 }
 
 void platform_terminal_suspend() {
-    std::lock_guard<std::timed_mutex> guard(terminal_lock);
+    std::lock_guard<std::mutex> guard(terminal_lock);
     if (!is_open.load() || suspended) return;
     def_prog_mode();
     endwin();
@@ -293,7 +294,7 @@ void platform_terminal_suspend() {
 }
 
 void platform_terminal_resume() {
-    std::lock_guard<std::timed_mutex> guard(terminal_lock);
+    std::lock_guard<std::mutex> guard(terminal_lock);
     if (!is_open.load() || !suspended) return;
     reset_prog_mode();
     suspended = false;
@@ -302,13 +303,13 @@ void platform_terminal_resume() {
 }
 
 void platform_terminal_size(int32_t* rows, int32_t* columns) {
-    std::lock_guard<std::timed_mutex> guard(terminal_lock);
+    std::lock_guard<std::mutex> guard(terminal_lock);
     *rows = is_open.load() ? LINES : 0;
     *columns = is_open.load() ? COLS : 0;
 }
 
 void platform_terminal_put_cells(int32_t row, int32_t column, const PlatformTerminalCell* cells, int32_t count) {
-    std::lock_guard<std::timed_mutex> guard(terminal_lock);
+    std::lock_guard<std::mutex> guard(terminal_lock);
     if (!is_open.load() || suspended || row < 0 || column < 0 || row >= LINES || column >= COLS) return;
     count = std::min(count, COLS - column);
     if (count <= 0) return;
@@ -343,7 +344,7 @@ void platform_terminal_put_cells(int32_t row, int32_t column, const PlatformTerm
 }
 
 void platform_terminal_cursor(int32_t row, int32_t column, int32_t shape) {
-    std::lock_guard<std::timed_mutex> guard(terminal_lock);
+    std::lock_guard<std::mutex> guard(terminal_lock);
     if (!is_open.load() || suspended) return;
     if (shape && row >= 0 && column >= 0 && row < LINES && column < COLS) {
         wmove(stdscr, row, column);
@@ -354,20 +355,20 @@ void platform_terminal_cursor(int32_t row, int32_t column, int32_t shape) {
 }
 
 void platform_terminal_refresh() {
-    std::lock_guard<std::timed_mutex> guard(terminal_lock);
+    std::lock_guard<std::mutex> guard(terminal_lock);
     if (!is_open.load() || suspended) return;
     wrefresh(stdscr);
 }
 
 void platform_terminal_redraw_all() {
-    std::lock_guard<std::timed_mutex> guard(terminal_lock);
+    std::lock_guard<std::mutex> guard(terminal_lock);
     if (!is_open.load() || suspended) return;
     werase(stdscr);
     clearok(curscr, TRUE);
 }
 
 int32_t platform_terminal_read_keys(PlatformTerminalKey* keys, int32_t capacity) {
-    std::lock_guard<std::timed_mutex> guard(terminal_lock);
+    std::lock_guard<std::mutex> guard(terminal_lock);
     if (!is_open.load() || suspended) return 0;
     int32_t n = 0;
     while (n < capacity) {
