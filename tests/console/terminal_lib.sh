@@ -8,6 +8,7 @@ WORK=$(mktemp -d)
 TMUX_SOCKET="ferix-console-$$"
 T=(tmux -L "$TMUX_SOCKET" -f /dev/null)
 failures=0
+starts=0
 trap '"${T[@]}" kill-server 2>/dev/null; rm -rf "$WORK"' EXIT
 unset TMUX DISPLAY
 
@@ -21,6 +22,11 @@ start_in_terminal() {  # columns, rows, command...
     shift 2
     rm -f "$WORK/exit" "$WORK/stty.before" "$WORK/stty.after"
     "${T[@]}" kill-server 2>/dev/null
+    # Each pane on a server of its own: the server just told to end may
+    # still hold its socket, and a session started there dies with it
+    # ("server exited unexpectedly").
+    starts=$((starts + 1))
+    T=(tmux -L "$TMUX_SOCKET-$starts" -f /dev/null)
     printf '%q ' "$@" >"$WORK/command"
     cat >"$WORK/run.sh" <<SCRIPT
 stty -a >"$WORK/stty.before"
