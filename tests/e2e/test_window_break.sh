@@ -35,7 +35,10 @@ for pause_first in no yes; do
         expect_held "after a second Pause"
     fi
     xdotool key ctrl+Pause
-    wait_exit "$APP_PID" 5 || fail "Ctrl+Break did not end the program (paused first: $pause_first)"
+    # Up to 20 s: under the thread checker on a loaded machine the busy
+    # program's way to the exit takes seconds; a program that never ends
+    # still fails.
+    wait_exit "$APP_PID" 20 || fail "Ctrl+Break did not end the program (paused first: $pause_first)"
     APP_PID=
     [ "$EXIT_CODE" -eq 0 ] || fail "exit code $EXIT_CODE after Ctrl+Break"
 done
