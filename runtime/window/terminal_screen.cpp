@@ -249,7 +249,7 @@ bool refresh_page(bool* changed) {
     }
     page.bytes.resize(bytes);
     read_terminal_page(page.bytes.data(), image->pixels, bytes);
-    page.cells.assign(size_t(rows) * size_t(columns), Cell{});
+    page.cells.resize(size_t(rows) * size_t(columns));
     bool drawing = false;
     for (int32_t r = 0; r < rows; ++r)
         for (int32_t c = 0; c < columns; ++c) {
@@ -358,7 +358,6 @@ void present(bool read) {
         shown.assign(size_t(rows) * size_t(columns), Cell{0, 255, 255, true});
         changed = true;
     }
-    std::vector<Cell> frame(size_t(rows) * size_t(columns), Cell{' ', 7, 0, false});
     // A terminal smaller than the page shows the part around the cursor,
     // so that what is being typed or asked (END's prompt) stays in view.
     CursorView cursor = cursor_of_page();
@@ -372,6 +371,10 @@ void present(bool read) {
         cursor.row == sent.cursor.row && cursor.column == sent.cursor.column && cursor.shape == sent.cursor.shape)
         return;
     sent = Sent{cursor, top, left, overlay, notice};
+    // Kept from frame to frame: a full redraw allocates nothing.
+    static std::vector<Cell>& frame = *new std::vector<Cell>;
+    static std::vector<PlatformTerminalCell>& run = *new std::vector<PlatformTerminalCell>;
+    frame.assign(size_t(rows) * size_t(columns), Cell{' ', 7, 0, false});
     for (int32_t r = 0; r < std::min(rows, page.rows - top); ++r)
         for (int32_t c = 0; c < std::min(columns, page.columns - left); ++c)
             frame[size_t(r) * size_t(columns) + size_t(c)] =
@@ -385,7 +388,6 @@ void present(bool read) {
     if (question_up.load()) draw_question(frame);
     presented_overlay = overlay;
     // Each run of changed cells of a row goes out in one piece.
-    std::vector<PlatformTerminalCell> run;
     for (int32_t r = 0; r < rows; ++r)
         for (int32_t c = 0; c < columns;) {
             size_t i = size_t(r) * size_t(columns) + size_t(c);
@@ -477,7 +479,12 @@ void terminal_screen_pass() {
         }
         if (n < 64) break;
     }
-    if (resized) platform_terminal_redraw_all();
+    if (resized) {
+        platform_terminal_redraw_all();
+        // The terminal is blank now: every cell goes again, even at the same size.
+        std::lock_guard<std::mutex> guard(present_lock);
+        shown_rows = shown_columns = 0;
+    }
     bool notice_ended = notice_shown && notice_until_ms <= now_ms();
     // The page itself is drawn by the frame step; what lies over it, and a
     // new size, are drawn from here even while the program presents by hand.
