@@ -179,6 +179,7 @@ const BuiltinStatement STATEMENTS[] = {
     {"LOCK", Syntax::Own, "", "lock_file_range", lock},
     {"UNLOCK", Syntax::Own, "", "unlock_file_range", lock},
     {"SEEK", Syntax::Own, "lw", "seek_to(%0, %1);"},
+    {"WIDTH #", Syntax::Own, "ll", "set_file_width(%0, %1);"},
     {"NAME", Syntax::Own, "$$", "rename_file(%0, %1);"},
     {"KILL", Syntax::Own, "$", "kill_files(%0);"},
     {"CHDIR", Syntax::Own, "$", "change_directory(%0);"},

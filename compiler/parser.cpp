@@ -720,6 +720,15 @@ struct Parser {
             }
             return s;
         }
+        if (w == "WIDTH" && is_op("#")) {
+            // WIDTH #n, width: the line width of a file.
+            auto s = make(Stmt::Builtin, at);
+            s->text = "WIDTH #";
+            s->exprs.push_back(file_number(true, false));
+            expect_op(",");
+            s->exprs.push_back(expression());
+            return s;
+        }
         if (w == "WIDTH" && is_name("LPRINT")) {
             // WIDTH LPRINT n: the printer's line width.
             ++p;

@@ -33,6 +33,7 @@ struct FileRecord {
     uint8_t* field_buffer;
     std::vector<BasicString*> bound_strings;
     int64_t column;
+    int32_t width;  // WIDTH #: PRINT # breaks lines past it; 255 never
 
     // The layer's read-ahead: bytes of the file from buffer_start.
     uint8_t* buffer;

@@ -113,6 +113,7 @@ void open_file(BasicString* name, int32_t mode, int32_t access, int32_t lock, in
     r.file_number = n;
     r.mode = uint8_t(mode == 5 ? FILE_OUTPUT : mode);
     r.column = 1;
+    r.width = 255;
     if (mode == FILE_RANDOM) {
         r.record_length = length_given && l != -1 ? uint64_t(l) : 128;
         r.field_buffer = static_cast<uint8_t*>(std::calloc(r.record_length, 1));

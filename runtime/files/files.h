@@ -73,6 +73,8 @@ void print_to_file(int32_t n, const BasicString* text, int32_t space, int32_t zo
 // column goes to the next line first; below 1 it is 1.
 void print_tab_to_file(int32_t n, int32_t column);
 void print_spaces_to_file(int32_t n, int32_t count);
+// WIDTH #n, width: 1 to 255 (255, the width after OPEN, breaks no line).
+void set_file_width(int32_t n, int32_t width);
 // INPUT # and LINE INPUT #.
 void input_string(int32_t n, BasicString* variable);
 void line_input(int32_t n, BasicString* variable);

@@ -1,4 +1,5 @@
 // PRINT #, INPUT #, LINE INPUT #, EOF, LOF, LOC and SEEK.
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -169,8 +170,13 @@ std::string& output = *new std::string;
 
 }  // namespace
 
-// The text, its padding and its line end go to the file in one write.
-void print_to_file(int32_t n, const BasicString* text, int32_t space, int32_t zone, int32_t line) {
+// The text, its padding and its line end go to the file in one write. An
+// item (not the blanks of TAB and SPC) that would run past a width other
+// than 255 starts a new line unless it starts one already; past the width
+// a line end goes in before the next byte, and padding to a zone that no
+// longer fits ends the line instead.
+static void print_bytes(int32_t n, const uint8_t* bytes, int64_t length, int32_t space, int32_t zone, int32_t line,
+                        bool item) {
     if (pending() || n < 0) return;
     int32_t index = open_file_index(n);
     if (index < 0) return;
@@ -183,23 +189,37 @@ void print_to_file(int32_t n, const BasicString* text, int32_t space, int32_t zo
         raise_error(75);
         return;
     }
+    const int64_t width = r.width == 255 ? INT64_MAX : r.width;
     int64_t column = r.column;
-    for (int32_t i = 0; i < text->length; ++i) {
-        uint8_t c = text->chars[i];
-        if (c == 13) column = 1;
-        else if (c != 10) ++column;
+    output.clear();
+    auto put = [&](uint8_t c) {
+        if (c == 13) {
+            column = 1;
+        } else if (c != 10) {
+            if (column > width) {
+                output += "\r\n";
+                column = 1;
+            }
+            ++column;
+        }
+        output += char(c);
+    };
+    if (item && column > 1 && column + length - 1 > width) {
+        output += "\r\n";
+        column = 1;
     }
-    int64_t pad = 0;
-    if (space) ++pad;
+    for (int64_t i = 0; i < length; ++i) put(bytes[i]);
+    if (space) put(' ');
     if (zone) {
-        ++pad;
-        int64_t r14 = (column + pad - 1) % 14;
-        if (r14 < 0) r14 += 14;
+        int64_t pad = 1, r14 = column % 14;  // (column + 1 - 1) mod 14
         if (r14) pad += 14 - r14;
+        if (width != INT64_MAX && column + pad > width + 1) {
+            output += "\r\n";
+            column = 1;
+        } else {
+            while (pad-- > 0) put(' ');
+        }
     }
-    column += pad;
-    output.assign(reinterpret_cast<const char*>(text->chars), size_t(text->length));
-    output.append(size_t(pad), ' ');
     if (line) {
         output += "\r\n";
         column = 1;
@@ -210,6 +230,10 @@ void print_to_file(int32_t n, const BasicString* text, int32_t space, int32_t zo
         return;
     }
     file_record(index).column = column;
+}
+
+void print_to_file(int32_t n, const BasicString* text, int32_t space, int32_t zone, int32_t line) {
+    print_bytes(n, text->chars, text->length, space, zone, line, true);
 }
 
 void input_string(int32_t n, BasicString* variable) {
@@ -457,25 +481,42 @@ BasicString* input_file_chars(int32_t count, int32_t n) {
     return string_from_bytes(scratch.data(), int32_t(scratch.size()));
 }
 
-// TAB and SPC in PRINT #: blanks by the file's own column. A file has no
-// width, so TAB's column is taken as it is.
+// TAB and SPC in PRINT #: blanks by the file's own column. Under a
+// width, TAB's column and SPC's count are taken modulo it.
 void print_tab_to_file(int32_t n, int32_t column) {
     if (pending() || n < 0) return;
     int32_t index = open_file_index(n);
     if (index < 0) return;
-    const int64_t target = column < 1 ? 1 : column;
-    int64_t at = file_record(index).column;
+    const FileRecord& r = file_record(index);
+    int64_t target = column < 1 ? 1 : column;
+    if (r.width != 255 && target > r.width) target = (target - 1) % r.width + 1;
+    int64_t at = r.column;
     std::string out;
     if (at > target) {
         out = "\r\n";
         at = 1;
     }
     out.append(size_t(target - at), ' ');
-    print_to_file(n, string_from_bytes(out.data(), int32_t(out.size())), 0, 0, 0);
+    print_bytes(n, reinterpret_cast<const uint8_t*>(out.data()), int64_t(out.size()), 0, 0, 0, false);
 }
 
 void print_spaces_to_file(int32_t n, int32_t count) {
     if (pending() || n < 0) return;
+    int32_t index = open_file_index(n);
+    if (index < 0) return;
+    const int32_t width = file_record(index).width;
+    if (width != 255 && count > 0) count %= width;
     std::string out(size_t(count > 0 ? count : 0), ' ');
-    print_to_file(n, string_from_bytes(out.data(), int32_t(out.size())), 0, 0, 0);
+    print_bytes(n, reinterpret_cast<const uint8_t*>(out.data()), int64_t(out.size()), 0, 0, 0, false);
+}
+
+void set_file_width(int32_t n, int32_t width) {
+    if (pending() || n < 0) return;
+    int32_t index = open_file_index(n);
+    if (index < 0) return;
+    if (width < 1 || width > 255) {
+        raise_error(5);
+        return;
+    }
+    file_record(index).width = width;
 }
