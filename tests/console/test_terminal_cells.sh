@@ -54,4 +54,17 @@ wait_for "hidden" && {
     check_exit "cursor" 0
 }
 
+# A locale without UTF-8: box drawing goes as the terminal's own line
+# drawing (its alternate character set), the rest of the text as it is.
+start_in_terminal 80 25 env LANG=C LC_ALL=C "$(program colours)"
+wait_for "COLOUR TABLE" && {
+    wait_for "box: "
+    line=$(screen_with_colours | grep -a "box: ")
+    [[ "$line" == *"box: "$'\x0e'"lqk"$'\x0f'* ]] || fail "C locale: the box not as line drawing: $(cat -v <<<"$line")"
+    [ "$(row 5 | cut -c10-24)" = "yellow on black" ] || fail "C locale: row 5: $(row 5)"
+    keys Space
+    wait_for "Press any key to continue" && keys Space
+    check_exit "C locale" 0
+}
+
 finish "terminal cells"
