@@ -29,13 +29,30 @@ namespace {
 
 // The game's clock moves only when the game waits (and when a test moves
 // it), so what the countdown shows does not depend on how fast this
-// machine runs the game.
-std::atomic<int64_t> virtual_ms{1000};
-int64_t game_clock() { return virtual_ms.load(); }
+// machine runs the game. Microseconds, for the fast waits below.
+std::atomic<int64_t> virtual_us{1000000};
+int64_t game_clock() { return virtual_us.load() / 1000; }
 std::atomic<bool> fast_waits{false};
+
+// Fast waits let the game run flat out, taking a tenth of each wait off
+// its clock, and that clock runs at most two minutes ahead of the real
+// time spent meanwhile. A flood of keys costs the game a pass (33 ms) a
+// key, and polling for one in a tight loop a millisecond a poll: at the
+// full wait its clock went past its ten minutes while the test waited (the
+// game then ended, and a test of its screen passed without looking at it).
+constexpr int64_t FAST_CLOCK_SHARE = 10;
+constexpr int64_t FAST_LEAD_MS = 120000;
+std::atomic<int64_t> fast_from_virtual_ms{0}, fast_from_real_ms{0};
+int64_t real_ms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 void game_wait(uint32_t ms) {
-    virtual_ms.fetch_add(ms);
-    std::this_thread::sleep_for(std::chrono::milliseconds(fast_waits.load() ? 0 : ms));
+    int64_t lead = (game_clock() - fast_from_virtual_ms.load()) - (real_ms() - fast_from_real_ms.load());
+    bool fast = fast_waits.load() && lead < FAST_LEAD_MS;
+    virtual_us.fetch_add(int64_t(ms) * 1000 / (fast ? FAST_CLOCK_SHARE : 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(fast ? 0 : ms));
 }
 
 void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -101,12 +118,19 @@ void start() {
     static char name[] = "feastmoor";
     static char* argv[] = {name, nullptr};
     runtime_startup(1, argv, &FEASTMOOR_PROGRAM);
+    // Noon by the game's TIMER, whenever the tests run: its countdown
+    // meets midnight only where a test takes it there.
+    start_of_day_ms = 12 * 3600 * 1000;
     runtime_start_threads();
     std::thread(display_loop).detach();
 }
 
-void advance_clock(int64_t ms) { virtual_ms.fetch_add(ms); }
-void set_fast_waits(bool fast) { fast_waits.store(fast); }
+void advance_clock(int64_t ms) { virtual_us.fetch_add(ms * 1000); }
+void set_fast_waits(bool fast) {
+    fast_from_virtual_ms = game_clock();
+    fast_from_real_ms = real_ms();
+    fast_waits.store(fast);
+}
 
 void press(int32_t key_code) {
     key_down(key_code);

@@ -1,7 +1,9 @@
 // Thousands of random keys and commands, delivered faster than the game
 // reads them: the game stays in a valid room with its screen intact.
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "game_driver.h"
 #include "runtime/window/keyboard.h"
@@ -46,13 +48,20 @@ SCENARIO(ThousandsOfRandomKeysAndCommands) {
         key(13);
         settle(10);
     }
-    set_fast_waits(false);
     GAME_CHECK(wait_for(18, 1, "If you are stuck just type HELP.", 30));
     auto lines = rows();
     GAME_CHECK(lines[14].substr(0, 36) == "*---------------------------------* ");
     GAME_CHECK(lines[5].find("Feastmoor") == 33);
     GAME_CHECK(prompt_row() >= 21);
-    GAME_CHECK(rows()[1].find(':') == 35);  // the countdown goes on
+    // The countdown goes on, once the game has drained what is left of
+    // the flood and reads commands again.
+    bool counting = false;
+    for (int i = 0; i < 3000 && !counting; ++i) {
+        counting = rows()[1].find(':') == 35;
+        if (!counting) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    GAME_CHECK(counting);
+    set_fast_waits(false);
 }
 
 }  // namespace
