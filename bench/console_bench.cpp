@@ -167,28 +167,51 @@ private:
 // last fill. Screens of text: letters and box drawing in turn, a colour
 // pair a row (state.range(0) 0); the worst case: every cell a colour of
 // its own (1).
+// The pages are made before the timing; the timed loop only copies one
+// in, as a program's own writes would have changed it.
 int32_t worst_case = 0;
 void fill_page(int32_t round) {
-    ImageRecord* page = image_at(page_image_index(0));
-    for (int32_t i = 0; i < 80 * 25; ++i) {
-        page->pixels[2 * i] = uint8_t(round % 2 ? 'A' + (i + round) % 26 : 176 + (i + round) % 48);
-        int32_t colour = worst_case ? i + round : i / 80 + round;
-        page->pixels[2 * i + 1] = uint8_t(1 + colour % 15);
+    static uint8_t made[2][2][80 * 25 * 2];  // [worst_case][round odd]
+    static bool ready = false;
+    if (!ready) {
+        ready = true;
+        for (int32_t w = 0; w < 2; ++w)
+            for (int32_t odd = 0; odd < 2; ++odd)
+                for (int32_t i = 0; i < 80 * 25; ++i) {
+                    made[w][odd][2 * i] = uint8_t(odd ? 'A' + (i + odd) % 26 : 176 + i % 48);
+                    int32_t colour = w ? i + odd : i / 80 + odd;
+                    made[w][odd][2 * i + 1] = uint8_t(1 + colour % 15);
+                }
     }
+    std::memcpy(image_at(page_image_index(0))->pixels, made[worst_case][round % 2], sizeof made[0][0]);
 }
 
 // The bytes of one full redraw, settled, for the reference.
-std::string one_redraw(PseudoTerminal& terminal) {
-    static int32_t round = 1000;  // a page unlike any drawn before
+std::string one_redraw(PseudoTerminal& terminal, int32_t round) {
     uint64_t before = terminal.received();
     terminal.keep(true);
-    fill_page(round++);
+    fill_page(round);
     terminal_screen_frame();
     // The redraw is at least the 2,000 characters.
     terminal.wait_received(before + 2000);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     terminal.keep(false);
     return terminal.kept();
+}
+
+// The two redraws the timed loop sends in turn (letters, then box
+// drawing), each from a page unlike the one before.
+struct Redraws {
+    std::string bytes[2];
+    double mean_size() const { return double(bytes[0].size() + bytes[1].size()) / 2; }
+};
+Redraws two_redraws(PseudoTerminal& terminal) {
+    static int32_t round = 1001;
+    Redraws r;
+    r.bytes[1] = one_redraw(terminal, round++);
+    r.bytes[0] = one_redraw(terminal, round++);
+    round += 2;  // the next pair differs from this one in every cell too
+    return r;
 }
 
 void BM_TerminalFullRedraw(benchmark::State& state) {
@@ -200,13 +223,13 @@ void BM_TerminalFullRedraw(benchmark::State& state) {
         state.SkipWithError("no terminal");
         return;
     }
-    std::string bytes = one_redraw(terminal);
+    Redraws redraws = two_redraws(terminal);
     int32_t round = 1;  // odd and even rounds differ in every cell
     for (auto _ : state) {
         fill_page(round++);
         terminal_screen_frame();
     }
-    state.counters["bytes"] = benchmark::Counter(double(bytes.size()));
+    state.counters["bytes"] = benchmark::Counter(redraws.mean_size());
     platform_terminal_restore();
 }
 BENCHMARK(BM_TerminalFullRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -220,16 +243,18 @@ void BM_WriteRedrawBytes(benchmark::State& state) {
         state.SkipWithError("no terminal");
         return;
     }
-    std::string bytes = one_redraw(terminal);
+    Redraws redraws = two_redraws(terminal);
     platform_terminal_restore();
+    int32_t round = 1;
     for (auto _ : state) {
+        const std::string& bytes = redraws.bytes[round++ % 2];
         for (size_t done = 0; done < bytes.size();) {
             ssize_t n = write(terminal.slave(), bytes.data() + done, bytes.size() - done);
             if (n <= 0) break;
             done += size_t(n);
         }
     }
-    state.counters["bytes"] = benchmark::Counter(double(bytes.size()));
+    state.counters["bytes"] = benchmark::Counter(redraws.mean_size());
 }
 BENCHMARK(BM_WriteRedrawBytes)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

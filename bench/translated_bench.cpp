@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "generated/bench_translated_loops.cpp"
+#include "runtime/core/pacing.h"
 #include "runtime/core/startup_hooks.h"
 
 namespace {
@@ -33,6 +34,24 @@ void BM_TranslatedNumericLoop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_TranslatedNumericLoop)->Arg(100000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same loop with a pace (`--speed`) set and taken off again before it
+// runs: pacing lives in the statement hook, which runs only while
+// something is pending, so the loop's own code is the same and its time
+// should stay within a few per cent of the loop above.
+void BM_TranslatedNumericLoop_PaceOff(benchmark::State& state) {
+    prepare();
+    set_statement_rate(100000);
+    set_statement_rate(0);
+    for (auto _ : state) {
+        *v_mode_i = 1;
+        *v_n_l = int32_t(state.range(0));
+        main_body(0);
+        benchmark::DoNotOptimize(*v_x_d);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_TranslatedNumericLoop_PaceOff)->Arg(100000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_TranslatedNumericLoop_PlainCpp(benchmark::State& state) {
     for (auto _ : state) {

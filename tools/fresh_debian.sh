@@ -74,7 +74,7 @@ if [ ! -x "$root/bin/bash" ]; then
 fi
 
 # Mounts an interrupted run left behind: let go of them, deepest first.
-grep -o " $root/[^ ]*" /proc/mounts | sort -r | while read -r leftover; do umount -l "$leftover" || true; done
+{ grep -o " $root/[^ ]*" /proc/mounts || true; } | sort -r | while read -r leftover; do umount -l "$leftover" || true; done
 for fs in proc sys dev dev/pts; do
     mkdir -p "$root/$fs"
     case $fs in

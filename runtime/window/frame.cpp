@@ -281,13 +281,15 @@ bool build_text(const FrameSource& s) {
 
 // The frame goes out with streaming stores: it is read next by the
 // display callback, long after these caches have moved on, so writing it
-// around them saves reading it in first. Each converter also copies the
-// indices into the builder's copy of the page on the way.
+// around them saves reading it in first. The converters read the
+// builder's copy of the page, never the page itself: a row the program
+// changes while a frame is built must reach the frame together with the
+// band that says so (see build_palette).
 
 // Sixteen colours: four byte shuffles give the blue, green, red and alpha
 // bytes of sixteen pixels at once.
-[[gnu::noipa]] __attribute__((target("ssse3"))) void convert_16_colours(const uint8_t* indices, uint8_t* copy, size_t count,
-                                                         const uint32_t* palette, int32_t bits, uint32_t* out) {
+__attribute__((target("ssse3"))) void convert_16_colours(const uint8_t* indices, size_t count, const uint32_t* palette,
+                                                          int32_t bits, uint32_t* out) {
     uint8_t mask = uint8_t((1u << bits) - 1);
     alignas(16) uint8_t planes[4][16] = {};
     for (int i = 0; i <= mask; ++i)
@@ -301,7 +303,6 @@ bool build_text(const FrameSource& s) {
     size_t i = 0;
     for (; aligned && i + 16 <= count; i += 16) {
         __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + i), raw);
         __m128i index = _mm_and_si128(raw, index_mask);
         __m128i b = _mm_shuffle_epi8(blue, index), g = _mm_shuffle_epi8(green, index);
         __m128i r = _mm_shuffle_epi8(red, index), a = _mm_shuffle_epi8(alpha, index);
@@ -313,13 +314,12 @@ bool build_text(const FrameSource& s) {
         _mm_stream_si128(o + 2, _mm_unpacklo_epi16(bg_high, ra_high));
         _mm_stream_si128(o + 3, _mm_unpackhi_epi16(bg_high, ra_high));
     }
-    for (; i < count; ++i) copy[i] = indices[i], out[i] = palette[indices[i] & mask];
+    for (; i < count; ++i) out[i] = palette[indices[i] & mask];
     _mm_sfence();
 }
 
-[[gnu::noipa]] void convert_palette(const uint8_t* indices, uint8_t* copy, size_t count, const uint32_t* palette, int32_t bits,
-                     uint32_t* out) {
-    if (bits <= 4 && __builtin_cpu_supports("ssse3")) return convert_16_colours(indices, copy, count, palette, bits, out);
+void convert_palette(const uint8_t* indices, size_t count, const uint32_t* palette, int32_t bits, uint32_t* out) {
+    if (bits <= 4 && __builtin_cpu_supports("ssse3")) return convert_16_colours(indices, count, palette, bits, out);
     uint32_t mask = bits >= 8 ? 0xFF : (1u << bits) - 1;
     bool aligned = (reinterpret_cast<uintptr_t>(out) & 15) == 0;
     size_t i = 0;
@@ -330,12 +330,11 @@ bool build_text(const FrameSource& s) {
     for (; aligned && i + 8 <= count; i += 8) {
         uint64_t eight;
         std::memcpy(&eight, indices + i, 8);
-        std::memcpy(copy + i, &eight, 8);
         __m128i* o = reinterpret_cast<__m128i*>(out + i);
         _mm_stream_si128(o, four_pixels(uint32_t(eight)));
         _mm_stream_si128(o + 1, four_pixels(uint32_t(eight >> 32)));
     }
-    for (; i < count; ++i) copy[i] = indices[i], out[i] = palette[indices[i] & mask];
+    for (; i < count; ++i) out[i] = palette[indices[i] & mask];
     _mm_sfence();
 }
 
@@ -366,6 +365,16 @@ bool build_palette(const FrameSource& s) {
     built_band = NO_ROWS;
     for (int32_t y = 0; y < s.height; ++y)
         if (previous.row_changed[size_t(y)] == next) built_band = joined(built_band, {y, y + 1});
+    // The rows that changed are read once more, into the builder's copy:
+    // the program may have drawn into them since the test, and the frame
+    // shows what the copy holds. A row that did not change keeps its copy,
+    // even if the program draws into it now: the next build sees that
+    // change and puts it in that frame's band. (Converting such a row from
+    // the page would put the change into this frame's pixels but into no
+    // band and no later test, and a window that draws bands never shows it.)
+    for (int32_t y = 0; y < s.height; ++y)
+        if (previous.row_changed[size_t(y)] == next)
+            read_page_cells(previous.indices.data() + size_t(y) * width, s.pixels + size_t(y) * width, width);
     // Runs of rows the buffer lacks are converted; the rest it already has.
     uint64_t held = slot.generation;
     for (int32_t y = 0; y < s.height;) {
@@ -376,8 +385,7 @@ bool build_palette(const FrameSource& s) {
         int32_t end = y + 1;
         while (end < s.height && previous.row_changed[size_t(end)] > held) ++end;
         size_t at = size_t(y) * width, n = size_t(end - y) * width;
-        convert_palette(s.pixels + at, previous.indices.data() + at, n, previous.palette.data(), s.bits_per_pixel,
-                        slot.pixels + at);
+        convert_palette(previous.indices.data() + at, n, previous.palette.data(), s.bits_per_pixel, slot.pixels + at);
         y = end;
     }
     previous.last_palette_build = next;

@@ -230,7 +230,9 @@ bool refresh_page(bool* changed) {
     int32_t rows = text ? image->height : image->height / f.height;
     int32_t columns = text ? image->width : image->width / f.width;
     size_t bytes = size_t(image->width) * image->height * (text ? 2 : image->mode == 32 ? 4 : 1);
-    std::vector<uint32_t> palette(image->palette ? 256 : 0);
+    // Read at every frame step: kept, so that an idle step allocates nothing.
+    static std::vector<uint32_t>& palette = *new std::vector<uint32_t>;
+    palette.resize(image->palette ? 256 : 0);
     if (image->palette) load_palette(palette.data(), image->palette, 256);
     bool same = image == page.image && rows == page.rows && columns == page.columns &&
                 image->width == page.width && image->height == page.height && image->mode == page.mode &&
@@ -249,7 +251,7 @@ bool refresh_page(bool* changed) {
     }
     page.bytes.resize(bytes);
     read_terminal_page(page.bytes.data(), image->pixels, bytes);
-    page.cells.assign(size_t(rows) * size_t(columns), Cell{});
+    page.cells.resize(size_t(rows) * size_t(columns));
     bool drawing = false;
     for (int32_t r = 0; r < rows; ++r)
         for (int32_t c = 0; c < columns; ++c) {
@@ -358,7 +360,6 @@ void present(bool read) {
         shown.assign(size_t(rows) * size_t(columns), Cell{0, 255, 255, true});
         changed = true;
     }
-    std::vector<Cell> frame(size_t(rows) * size_t(columns), Cell{' ', 7, 0, false});
     // A terminal smaller than the page shows the part around the cursor,
     // so that what is being typed or asked (END's prompt) stays in view.
     CursorView cursor = cursor_of_page();
@@ -372,34 +373,44 @@ void present(bool read) {
         cursor.row == sent.cursor.row && cursor.column == sent.cursor.column && cursor.shape == sent.cursor.shape)
         return;
     sent = Sent{cursor, top, left, overlay, notice};
-    for (int32_t r = 0; r < std::min(rows, page.rows - top); ++r)
-        for (int32_t c = 0; c < std::min(columns, page.columns - left); ++c)
-            frame[size_t(r) * size_t(columns) + size_t(c)] =
-                page.cells[size_t(r + top) * size_t(page.columns) + size_t(c + left)];
+    // Kept from frame to frame: a full redraw allocates nothing.
+    static std::vector<Cell>& frame = *new std::vector<Cell>;
+    static std::vector<PlatformTerminalCell>& run = *new std::vector<PlatformTerminalCell>;
+    bool question = question_up.load();
     notice_shown = notice;
-    if (notice) {
-        std::string notice = GRAPHICS_NOTICE;
-        notice.resize(size_t(columns), ' ');
-        put_text(frame, rows - 1, 0, notice, 0, 7);
-    }
-    if (question_up.load()) draw_question(frame);
     presented_overlay = overlay;
+    // The page as it stands when it fills the terminal with nothing over it;
+    // otherwise the part in view, with what lies over it.
+    const Cell* cells = page.cells.data();
+    if (top || left || rows != page.rows || columns != page.columns || notice || question) {
+        frame.assign(size_t(rows) * size_t(columns), Cell{' ', 7, 0, false});
+        for (int32_t r = 0; r < std::min(rows, page.rows - top); ++r)
+            for (int32_t c = 0; c < std::min(columns, page.columns - left); ++c)
+                frame[size_t(r) * size_t(columns) + size_t(c)] =
+                    page.cells[size_t(r + top) * size_t(page.columns) + size_t(c + left)];
+        if (notice) {
+            std::string notice = GRAPHICS_NOTICE;
+            notice.resize(size_t(columns), ' ');
+            put_text(frame, rows - 1, 0, notice, 0, 7);
+        }
+        if (question) draw_question(frame);
+        cells = frame.data();
+    }
     // Each run of changed cells of a row goes out in one piece.
-    std::vector<PlatformTerminalCell> run;
     for (int32_t r = 0; r < rows; ++r)
         for (int32_t c = 0; c < columns;) {
             size_t i = size_t(r) * size_t(columns) + size_t(c);
-            if (frame[i] == shown[i]) {
+            if (cells[i] == shown[i]) {
                 ++c;
                 continue;
             }
-            int32_t first = c;
-            run.clear();
-            for (; c < columns && !(frame[i] == shown[i]); ++c, ++i) {
-                run.push_back({frame[i].character, frame[i].foreground, frame[i].background, frame[i].blink});
-                shown[i] = frame[i];
+            int32_t first = c, n = 0;
+            run.resize(size_t(columns));
+            for (; c < columns && !(cells[i] == shown[i]); ++c, ++i) {
+                run[size_t(n++)] = {cells[i].character, cells[i].foreground, cells[i].background, cells[i].blink};
+                shown[i] = cells[i];
             }
-            platform_terminal_put_cells(r, first, run.data(), int32_t(run.size()));
+            platform_terminal_put_cells(r, first, run.data(), n);
         }
     platform_terminal_cursor(cursor.row - top, cursor.column - left, cursor.shape);
     platform_terminal_refresh();
@@ -477,7 +488,12 @@ void terminal_screen_pass() {
         }
         if (n < 64) break;
     }
-    if (resized) platform_terminal_redraw_all();
+    if (resized) {
+        platform_terminal_redraw_all();
+        // The terminal is blank now: every cell goes again, even at the same size.
+        std::lock_guard<std::mutex> guard(present_lock);
+        shown_rows = shown_columns = 0;
+    }
     bool notice_ended = notice_shown && notice_until_ms <= now_ms();
     // The page itself is drawn by the frame step; what lies over it, and a
     // new size, are drawn from here even while the program presents by hand.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "runtime/core/state.h"
@@ -302,6 +304,41 @@ TEST_F(Frames, DrawingOnlyTheBandKeepsThePictureWhole) {
         if (next() % 3 != 0) draw_newest();  // the window skips some frames
         if (HasFatalFailure()) return;
     }
+}
+
+// The program draws while frames are built, as a game prints its screen
+// while the builder runs: a window that draws only each frame's band of
+// rows must still end with the page once the drawing stops. A row that
+// changes after the builder's test of it and before its conversion once
+// reached the frame's pixels but no band, and the window never showed it.
+TEST_F(Frames, RowsDrawnWhileAFrameIsBuiltReachABand) {
+    FrameSource s = graphics(640, 480, 4);
+    for (int k = 0; k < 16; ++k) palette[size_t(k)] = 0xFF000000u | uint32_t(k * 0x111111);
+    std::atomic<bool> stop{false};
+    std::thread program([&] {
+        uint32_t seed = 4242;
+        while (!stop.load(std::memory_order_relaxed)) {
+            seed = seed * 1103515245u + 12345u;
+            std::memset(&indices[size_t((seed >> 8) % 480) * 640], int((seed >> 24) & 15), 640);
+        }
+    });
+    std::vector<uint32_t> screen;  // what a window that draws bands shows
+    auto draw_newest = [&] {
+        const FrameSlot& f = newest();
+        if (screen.empty()) screen.assign(size_t(f.width) * f.height, 0);
+        for (int y = f.band_top; y < f.band_bottom; ++y)
+            std::memcpy(&screen[size_t(y) * f.width], f.pixels + size_t(y) * f.width, size_t(f.width) * 4);
+        frame_drawn_build = f.generation;
+        supersede_older_frames();
+    };
+    for (int pass = 0; pass < 1000; ++pass)
+        if (build_frame_from(s)) draw_newest();
+    stop = true;
+    program.join();
+    while (build_frame_from(s)) draw_newest();
+    ASSERT_EQ(screen.size(), indices.size());
+    for (size_t i = 0; i < indices.size(); ++i)
+        ASSERT_EQ(screen[i], palette[indices[i]]) << "row " << i / 640 << " was never drawn";
 }
 
 TEST_F(Frames, EightBitPageUsesTheWholePalette) {
