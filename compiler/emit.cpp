@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <set>
@@ -138,9 +139,11 @@ Value Emitter::convert(const Value& v, Type to, const Expr& at) {
     out.type = to;
     if (!v.ext.empty()) {
         // Rounded once, from the extended value, into the other type.
-        const char* f = to == Type::Integer ? "basic::to_i16(" : to == Type::Long ? "basic::to_i32(" :
-                        to == Type::Single ? "basic::to_single(" : "basic::to_double(";
-        out.code = f + v.ext + ")";
+        if (to == Type::Single || to == Type::Double) {
+            out.code = rounded(v.ext, to, v.bound);
+            return out;
+        }
+        out.code = (to == Type::Integer ? "basic::to_i16(" : "basic::to_i32(") + v.ext + ")";
         return out;
     }
     if (v.literal && (to == Type::Single || to == Type::Double) &&
@@ -696,10 +699,43 @@ Value Emitter::compute_value(const Expr& e) {
     return place(e);
 }
 
-Value Emitter::extended(const std::string& code, Type t) {
-    Value v{std::string(t == Type::Single ? "basic::to_single(" : "basic::to_double(") + code + ")", t};
+Value Emitter::extended(const std::string& code, Type t, long double bound) {
+    Value v{rounded(code, t, bound), t};
     v.ext = code;
+    v.bound = bound;
     return v;
+}
+
+// An extended value rounded to SINGLE or DOUBLE; the test for an overflow
+// is left out when no value it can have reaches the type's limit.
+std::string Emitter::rounded(const std::string& ext, Type t, long double bound) {
+    const bool single = t == Type::Single;
+    const long double limit = single ? 0x1.ffffffp+127L : 0x1.fffffffffffff8p+1023L;
+    if (bound < limit) return std::string(single ? "float(" : "double(") + ext + ")";
+    return std::string(single ? "basic::to_single(" : "basic::to_double(") + ext + ")";
+}
+
+// The largest magnitude a number can have, for leaving out overflow tests
+// that cannot fail: a constant's own; an INTEGER's or LONG's range; a
+// SINGLE or DOUBLE variable or element holds at most its type's largest
+// value (every store is tested); arithmetic carries its own. Anything
+// else (a function's result, a record field) is not known: infinite.
+long double Emitter::magnitude(const Expr& x, const Value& v) {
+    if (!v.ext.empty()) return v.bound;
+    if (v.literal) {
+        long double m = std::fabs(std::strtold(v.lit.c_str(), nullptr));
+        return m * (1 + 0x1p-20L);  // a SINGLE constant is rounded to 24 bits
+    }
+    switch (v.type) {
+    case Type::Integer: return 32768.0L;
+    case Type::Long: return 2147483648.0L;
+    case Type::Single:
+    case Type::Double:
+        if (x.kind == Expr::Name && plain(x))
+            return v.type == Type::Single ? 0x1.fffffep+127L : 0x1.fffffffffffffp+1023L;
+        return __builtin_huge_vall();
+    default: return __builtin_huge_vall();
+    }
 }
 
 std::string Emitter::extended_operand(const Value& v, Type t, const Expr& at) {
@@ -712,7 +748,7 @@ Value Emitter::unary(const Expr& e) {
         if (!is_numeric(a.type)) fail(e, "type mismatch: '-' needs a number");
         if (a.type == Type::Integer || a.type == Type::Long)
             return {std::string("basic::negate<") + c_type(a.type) + ">(" + a.code + ")", a.type};
-        if (!a.ext.empty()) return extended("(-" + a.ext + ")", a.type);
+        if (!a.ext.empty()) return extended("(-" + a.ext + ")", a.type, a.bound);
         Value v{"(-" + a.code + ")", a.type, a.literal, a.literal ? "-" + a.lit : ""};
         return v;
     }
@@ -777,7 +813,10 @@ Value Emitter::binary(const Expr& e) {
     // + - * in extended precision: one operand made a long double is enough.
     std::string x = extended_operand(a, t, e), y = extended_operand(b, t, e);
     if (a.ext.empty() && b.ext.empty()) x = "basic::ext(" + x + ")";
-    return extended("(" + x + " " + op + " " + y + ")", t);
+    // Each step is rounded to 64 bits: the bound allows for more.
+    const long double ma = magnitude(*e.args[0], a), mb = magnitude(*e.args[1], b);
+    const long double bound = (op == "*" ? ma * mb : ma + mb) * (1 + 0x1p-60L);
+    return extended("(" + x + " " + op + " " + y + ")", t, bound);
 }
 
 // ---- Blocks of statements: an error is reported and the next one goes on.
@@ -1435,6 +1474,8 @@ void Emitter::for_loop(const Stmt& s) {
     bool up = !written || written->kind == Expr::Number;
     bool down = written && written->kind == Expr::Unary && written->op == "-" && written->args[0]->kind == Expr::Number;
     std::string by = up || down ? step_code : step;
+    const Expr* step_number = up && written ? written : down ? written->args[0].get() : nullptr;
+    bool unit = (up && !written) || (step_number && step_number->text == "1");
     auto done_code = [&](const std::string& counter) {
         return up     ? counter + " > " + limit
                : down ? counter + " < " + limit
@@ -1463,18 +1504,24 @@ void Emitter::for_loop(const Stmt& s) {
     r->exit_for.pop_back();
     if (fast) r->body << next_label << ":;\n";
     // NEXT: the counter's new value is stored unless it overflowed; after
-    // its end no error is pending (the hook has dealt with it).
+    // its end no error is pending (the hook has dealt with it). A NEXT
+    // that failed and was resumed goes on after itself: the loop ends.
     std::string n = line_code(s.line2);
-    std::string next = t + " value = " + next_code(c.code) + "; if (basic::no_error()) " + c.code + " = value;";
-    if (can_retry) out("do { " + next + " } while (basic::statement_again(" + n + ", mark));");
-    else out("{ " + next + " basic::statement_end(" + n + "); }");
+    std::string next = t + " value = " + next_code(c.code) + "; stepped = basic::no_error(); if (stepped) " + c.code +
+                       " = value;";
+    if (can_retry)
+        out("{ bool stepped; do { " + next + " } while (basic::statement_again(" + n + ", mark)); if (!stepped) goto " +
+            end + "; }");
+    else out("{ bool stepped; " + next + " basic::statement_end(" + n + "); if (!stepped) goto " + end + "; }");
     out("goto " + (fast ? fast_top : top) + ";");
     r->body << end << ":;\n";
     std::string statement_form = r->body.str();
     r->body.swap(routine_text);
     if (fast) {
         r->body << fast_top << ":;\n";
-        r->body << fast_loop(s, {top, end, next_label, done_code, next_code, c});
+        r->body << fast_loop(s, {top, end, next_label, done_code, next_code, c,
+                                      (up || down) && (c.type == Type::Integer || c.type == Type::Long) ? by : "", up,
+                                      unit});
     }
     r->body << statement_form;
 }
@@ -1646,6 +1693,30 @@ std::string Emitter::fast_loop(const Stmt& s, const FastLoop& loop) {
     try {
         std::string body = fast_statements(s.blocks[0], loop, local, r->depth + 2);
         std::string store = c.code + " = " + local + ";";
+        std::string next = pad + "        { " + t + " value = " + fast_code(loop.next(local), c.code, local) +
+                           "; if (basic::fast::failed) [[unlikely]] { " + store + " goto " + loop.next_label + "; } " +
+                           local + " = value; }\n" +
+                           pad + "        if (" + loop.done(local) + ") { " + store + " goto " + loop.end + "; }\n";
+        std::string last_line;
+        if (!loop.by.empty()) {
+            // An INTEGER or LONG counter that stays within its limit after
+            // the step cannot overflow: one comparison with the last value
+            // that goes on tells both. Past it the pass ends the loop, or
+            // the step overflows and NEXT gives way.
+            std::string by = fast_code(loop.by, c.code, local), limit = loop.top + "_limit", ends;
+            if (loop.unit) {
+                ends = local + (loop.up ? " >= " : " <= ") + limit;
+            } else {
+                std::string last = loop.top + "_last";
+                last_line = pad + "    const int64_t " + last + " = int64_t(" + limit + ") - int64_t(" + by + ");\n";
+                ends = local + (loop.up ? " > " : " < ") + last;
+            }
+            next = pad + "        if (" + ends + ") [[unlikely]] {\n" + pad + "            { " + t + " value = " +
+                   fast_code(loop.next(local), c.code, local) + "; if (basic::fast::failed) [[unlikely]] { " + store +
+                   " goto " + loop.next_label + "; } " + local + " = value; }\n" + pad + "            " + store +
+                   " goto " + loop.end + ";\n" + pad + "        }\n" + pad + "        " + local + " = " + t + "(" +
+                   local + " + " + by + ");\n";
+        }
         // The test and the look at the hook end each pass, so that what
         // the body reads first is read on every pass (and may be read
         // once, before the loop).
@@ -1653,15 +1724,13 @@ std::string Emitter::fast_loop(const Stmt& s, const FastLoop& loop) {
                pad + "    " + t + " " + local + " = " + c.code + ";\n" +
                pad + "    basic::fast::failed = false;\n" +
                pad + "    if (" + loop.done(local) + ") { " + store + " goto " + loop.end + "; }\n" +
+               last_line +
                // A hook already due (a statement pace, a trap) keeps the
                // pass in the statement form, where each statement counts.
-               pad + "    if (basic::hook_due()) [[unlikely]] { " + store + " goto " + loop.top + "; }\n" +
+               pad + "    if (basic::hook_due() || basic::fast::failed) [[unlikely]] { " + store + " goto " + loop.top +
+               "; }\n" +
                pad + "    for (;;) {\n" +
-               body +
-               pad + "        { " + t + " value = " + fast_code(loop.next(local), c.code, local) +
-               "; if (basic::fast::failed) [[unlikely]] { " + store + " goto " + loop.next_label + "; } " + local +
-               " = value; }\n" +
-               pad + "        if (" + loop.done(local) + ") { " + store + " goto " + loop.end + "; }\n" +
+               body + next +
                pad + "        if (basic::hook_due()) [[unlikely]] { " + store + " goto " + loop.top + "; }\n" +
                pad + "    }\n" +
                pad + "}\n";

@@ -36,6 +36,9 @@ struct Value {
     // SINGLE and DOUBLE results of arithmetic: the value in extended
     // precision (a long double), before code rounds it to the type.
     std::string ext;
+    // With ext: no magnitude it can reach is above this one (infinite
+    // when not known).
+    long double bound = __builtin_huge_vall();
 };
 
 struct Field {
@@ -228,7 +231,9 @@ public:
     Value unary(const Expr& e);
     Value binary(const Expr& e);
     // A SINGLE or DOUBLE result worked out in extended precision.
-    static Value extended(const std::string& code, Type t);
+    static Value extended(const std::string& code, Type t, long double bound = __builtin_huge_vall());
+    static std::string rounded(const std::string& ext, Type t, long double bound);
+    long double magnitude(const Expr& x, const Value& v);
     // An operand of floating arithmetic of type t: its extended value when
     // it has one, else its value converted.
     std::string extended_operand(const Value& v, Type t, const Expr& at);
@@ -261,6 +266,11 @@ public:
         std::string top, end, next_label;           // the statement form's labels
         std::function<std::string(const std::string&)> done, next;  // the test and NEXT's value, of a counter
         Value counter;
+        // An INTEGER or LONG counter with a STEP written as a number: the
+        // step, and its direction.
+        std::string by;
+        bool up = true;
+        bool unit = false;  // a step of 1 or -1
     };
     std::map<const Stmt*, std::string> resume_labels;  // where the fast form gives way to a statement
     bool fast_counter(const Expr& counter, const Value& c);

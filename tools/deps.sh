@@ -17,9 +17,10 @@ package=("${play[@]}" file dpkg-dev)
 # game's time-out; ss (iproute2) to see the chat's port taken; python3 for
 # a stand-in X server and the check of this list; time and bc for the
 # measuring scripts; xwd (x11-apps) and xclip for the window's pictures and
-# paste; tmux for the terminal form of console programs.
+# paste; tmux for the terminal form of console programs, and infocmp and
+# tic (ncurses-bin) for a terminal description of its own.
 test=("${package[@]}" libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils x11-apps xclip
-      faketime iproute2 python3 time bc tmux)
+      faketime iproute2 python3 time bc tmux ncurses-bin)
 
 which=${1:-test}
 if [ "$which" = list ]; then

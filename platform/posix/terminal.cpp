@@ -372,6 +372,16 @@ void send_frame() {
     if (frame.length) write_frame();
 }
 
+// Before ncurses writes again (giving the terminal back): what a frame cut
+// short left set goes back to plain, where ncurses believes it.
+void end_attributes() {
+    set_alternate(false);
+    if (!pen.look_known || !(pen.look == PLAIN)) add(strings.sgr0);
+    pen.look = PLAIN;
+    pen.look_known = true;
+    write_frame();
+}
+
 // After ncurses has cleared the screen: nothing of the pen is known.
 void forget_pen() {
     frame.length = 0;
@@ -564,6 +574,7 @@ void platform_terminal_restore() {
         // does not let go soon, restore without ncurses.
         if (lock_within(terminal_lock, 300)) {
             if (!isendwin()) {
+                end_attributes();
                 curs_set(1);
                 endwin();
             }
@@ -584,6 +595,7 @@ void platform_terminal_farewell(const char* line) {
 void platform_terminal_suspend() {
     std::lock_guard<std::mutex> guard(terminal_lock);
     if (!is_open.load() || suspended) return;
+    end_attributes();
     def_prog_mode();
     endwin();
     suspended = true;

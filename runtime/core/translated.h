@@ -350,7 +350,9 @@ inline T& element_at(const ArrayDescriptor* a, int32_t i, int32_t j) {
     const auto* d = reinterpret_cast<const ArrayDimension*>(a + 1);
     uint32_t k = uint32_t(i) - uint32_t(a->lower_bound), l = uint32_t(j) - uint32_t(d[0].lower_bound);
     uintptr_t at = reinterpret_cast<uintptr_t>(a->data) + (k + size_t(l) * uint32_t(d[0].multiplier)) * sizeof(T);
-    if ((k < uint32_t(a->count)) & (l < uint32_t(d[0].count))) [[likely]]
+    // Both indexes within: both differences negative, and so their AND:
+    // one test, the index that does not move in a loop worked out once.
+    if (((int64_t(k) - a->count) & (int64_t(l) - d[0].count)) < 0) [[likely]]
         return *reinterpret_cast<T*>(at);
     return *static_cast<T*>(missing_element(sizeof(T)));
 }
@@ -361,7 +363,7 @@ inline T& element_at(const ArrayDescriptor* a, int32_t i, int32_t j, int32_t m) 
              n = uint32_t(m) - uint32_t(d[1].lower_bound);
     size_t offset = k + size_t(l) * uint32_t(d[0].multiplier) + size_t(n) * uint32_t(d[1].multiplier);
     uintptr_t at = reinterpret_cast<uintptr_t>(a->data) + offset * sizeof(T);
-    if ((k < uint32_t(a->count)) & (l < uint32_t(d[0].count)) & (n < uint32_t(d[1].count))) [[likely]]
+    if (((int64_t(k) - a->count) & (int64_t(l) - d[0].count) & (int64_t(n) - d[1].count)) < 0) [[likely]]
         return *reinterpret_cast<T*>(at);
     return *static_cast<T*>(missing_element(sizeof(T)));
 }

@@ -94,9 +94,19 @@ class Program:
         counter = {"%": "i%", "&": "j&", "!": "s!", "#": "t#"}[kind]
         if kind in "%&":
             start, end = r.randint(-2, 4), r.randint(-1, 9)
-            step = r.choice(["", "", " STEP 2", " STEP -1", " STEP 3"])
-            if step == " STEP -1":
+            step = r.choice(["", "", " STEP 2", " STEP -1", " STEP 3", " STEP -2"])
+            if step in (" STEP -1", " STEP -2"):
                 start, end = end, start
+            if r.random() < 0.2:
+                # At the edge of the counter's type, where NEXT overflows
+                # on the pass that ends the loop or one before it.
+                top = 32767 if kind == "%" else 2147483647
+                if r.random() < 0.5:
+                    start, end = top - r.randint(0, 6), top - r.randint(0, 2)
+                    step = r.choice(["", " STEP 2", " STEP 3"])
+                else:
+                    start, end = -top - 1 + r.randint(0, 6), -top - 1 + r.randint(0, 2)
+                    step = r.choice([" STEP -1", " STEP -2"])
         else:
             start, end = r.choice(["0", "-1", "0.5"]), r.choice(["2", "3.5", "1"])
             step = r.choice([" STEP .25", " STEP .5", "", " STEP .1"])

@@ -9,7 +9,9 @@ colour order, bright as its bright colour or as bold; blink as blinking
 or, where it has none, as a bright background. The characters are code
 page 437's glyphs, the 32 control codes and 127 as their symbols.
 
-Usage: check_cells.py cells_file capture_file columns rows
+Usage: check_cells.py cells_file capture_file columns rows [blink|bright]
+(blink or bright: how the terminal must show blinking; either when not
+given).
 Exit 0 when every cell matches; otherwise prints the first differences."""
 import re
 import sys
@@ -99,7 +101,7 @@ def shown_cells(path, columns, rows):
     return cells
 
 
-def matches(want, got):
+def matches(want, got, blink_as):
     char, fg, bg, blinking = want
     g_char, g_fg, g_bg, g_bold, g_blink = got
     if g_char != char:
@@ -115,17 +117,22 @@ def matches(want, got):
     shown_blink = g_blink or (g_bg >= 8 and not g_blink)
     if blinking != shown_blink:
         return False
+    if blinking and blink_as == "blink" and not g_blink:
+        return False
+    if blinking and blink_as == "bright" and g_blink:
+        return False
     return not (g_blink and g_bg >= 8)
 
 
 def main():
     cells_file, capture_file, columns, rows = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+    blink_as = sys.argv[5] if len(sys.argv) > 5 else "either"
     want = expected_cells(cells_file)
     got = shown_cells(capture_file, columns, rows)
     if len(want) != columns * rows or len(got) != columns * rows:
         print(f"cells: {len(want)} on the page, {len(got)} on the screen, not {columns * rows}")
         return 1
-    wrong = [i for i in range(len(want)) if not matches(want[i], got[i])]
+    wrong = [i for i in range(len(want)) if not matches(want[i], got[i], blink_as)]
     for i in wrong[:8]:
         print(f"row {i // columns + 1} column {i % columns + 1}: page {want[i]!r}, screen {got[i]!r}")
     if wrong:

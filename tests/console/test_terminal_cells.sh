@@ -11,18 +11,20 @@ command -v python3 >/dev/null || { echo "python3 is needed (Debian package pytho
 program() { echo "$BUILD/console_program_$1"; }
 
 export CELLS_FILE="$WORK/cells"
-start_in_terminal 80 25 "$(program random_cells)"
-deadline=$((SECONDS + 20))
-while [ ! -f "$CELLS_FILE" ] && [ "$SECONDS" -le "$deadline" ]; do sleep 0.05; done
-if [ ! -f "$CELLS_FILE" ]; then
-    fail "random cells: the page was never written out"
-else
+random_cells() {  # name, how blinking shows (blink or bright), command...
+    local name=$1 blink_as=$2
+    shift 2
+    rm -f "$CELLS_FILE"
+    start_in_terminal 80 25 "$@" "$(program random_cells)"
+    local deadline=$((SECONDS + 20))
+    while [ ! -f "$CELLS_FILE" ] && [ "$SECONDS" -le "$deadline" ]; do sleep 0.05; done
+    [ -f "$CELLS_FILE" ] || { fail "$name: the page was never written out"; return; }
     # The terminal follows the page within a frame or so.
     while :; do
         "${T[@]}" capture-pane -p -e -N >"$WORK/capture"
-        python3 "$HERE/check_cells.py" "$CELLS_FILE" "$WORK/capture" 80 25 >"$WORK/differences" && break
+        python3 "$HERE/check_cells.py" "$CELLS_FILE" "$WORK/capture" 80 25 "$blink_as" >"$WORK/differences" && break
         if [ "$SECONDS" -gt "$deadline" ]; then
-            fail "random cells: the screen is not the page"
+            fail "$name: the screen is not the page"
             cat "$WORK/differences"
             break
         fi
@@ -30,8 +32,16 @@ else
     done
     keys Space
     wait_for "Press any key to continue" && keys Space
-    check_exit "random cells" 0
-fi
+    check_exit "$name" 0
+}
+random_cells "random cells" blink env
+# A terminal that cannot blink (the same description without blink):
+# blinking cells on a bright background.
+command -v tic >/dev/null || { echo "tic is needed (Debian package ncurses-bin)"; exit 1; }
+infocmp -1 -x tmux-256color | sed -e '/^[[:space:]]*blink=/d' -e 's/^tmux-256color|/ferix-no-blink|/' \
+    >"$WORK/no-blink.src"
+tic -x -o "$WORK/terminfo" "$WORK/no-blink.src" 2>/dev/null
+random_cells "random cells, no blink" bright env TERMINFO="$WORK/terminfo" TERM=ferix-no-blink
 
 # The cursor: visible or not, and where (0-based column and row).
 cursor() { "${T[@]}" display -p '#{cursor_flag} #{cursor_x} #{cursor_y}'; }
