@@ -623,17 +623,19 @@ void platform_terminal_size(int32_t* rows, int32_t* columns) {
 
 void platform_terminal_put_cells(int32_t row, int32_t column, const PlatformTerminalCell* cells, int32_t count) {
     std::lock_guard<std::mutex> guard(terminal_lock);
-    if (!is_open.load() || suspended || row < 0 || column < 0 || row >= LINES || column >= COLS) return;
+    if (!is_open.load() || row < 0 || column < 0 || row >= LINES || column >= COLS) return;
     count = std::min(count, COLS - column);
     if (count <= 0) return;
     fit_grid();
     std::copy(cells, cells + count, grid.begin() + std::ptrdiff_t(size_t(row) * size_t(grid_columns) + size_t(column)));
-    compose_cells(row, column, cells, count);
+    // While a command has the terminal, the cells wait in the grid, which
+    // the resume sends whole: the caller counts them as shown either way.
+    if (!suspended) compose_cells(row, column, cells, count);
 }
 
 void platform_terminal_cursor(int32_t row, int32_t column, int32_t shape) {
     std::lock_guard<std::mutex> guard(terminal_lock);
-    if (!is_open.load() || suspended) return;
+    if (!is_open.load()) return;
     bool inside = row >= 0 && column >= 0 && row < LINES && column < COLS;
     cursor_shape = inside ? std::clamp(shape, 0, 2) : 0;
     cursor_row = row, cursor_column = column;
