@@ -10,10 +10,12 @@
 #include "platform/x11/x11_display.h"
 
 // One connection, opened at first use and kept: the lock keys are polled
-// about thirty times a second.
+// about thirty times a second. A busy server may refuse a connection; the
+// open is then tried again every thirtieth poll (about once a second)
+// rather than never, which left the lock keys unseen for the whole run.
 static std::mutex connection_lock;
 static Display* connection = nullptr;
-static bool connection_tried = false;
+static int polls_until_open = 0;
 
 static bool key_held(Display* d, const char keys[32], KeySym sym) {
     KeyCode code = XKeysymToKeycode(d, sym);
@@ -27,8 +29,8 @@ static unsigned int indicators = 0;
 static int xkb_event_base = -1;
 
 static Display* open_connection() {
-    if (!connection_tried) {
-        connection_tried = true;
+    if (!connection && polls_until_open-- <= 0) {
+        polls_until_open = 30;
         connection = x11_open_display();
         if (connection) x11_watch_connection(connection);
     }

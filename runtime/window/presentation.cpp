@@ -54,6 +54,9 @@ static void answer_pause_request() {
 }
 
 void build_frame() {
+    // Only a build that begins after display_now asked answers it: one
+    // already under way may have read the page before the last changes.
+    bool answers_request = auto_display.load() == -1;
     answer_pause_request();
     FrameSource source;
     if (console_program.load()) {
@@ -64,7 +67,7 @@ void build_frame() {
     }
     answer_pause_request();
     int32_t requested = -1;
-    auto_display.compare_exchange_strong(requested, 0);
+    if (answers_request) auto_display.compare_exchange_strong(requested, 0);
 }
 
 void housekeeping_build_frame() { build_frame(); }
