@@ -214,16 +214,24 @@ Redraws two_redraws(PseudoTerminal& terminal) {
     return r;
 }
 
-void BM_TerminalFullRedraw(benchmark::State& state) {
+// Both sides start the same: a text screen on a pseudo-terminal of its
+// own and the two redraws written once; false (skipped) without one.
+bool start_redraws(benchmark::State& state, PseudoTerminal& terminal, Redraws* redraws) {
     worst_case = int32_t(state.range(0));
     start_screen();
     set_screen_mode(0, 0, 0, 0, 0, 1);
-    PseudoTerminal terminal;
     if (!terminal_screen_start()) {
         state.SkipWithError("no terminal");
-        return;
+        return false;
     }
-    Redraws redraws = two_redraws(terminal);
+    *redraws = two_redraws(terminal);
+    return true;
+}
+
+void BM_TerminalFullRedraw(benchmark::State& state) {
+    PseudoTerminal terminal;
+    Redraws redraws;
+    if (!start_redraws(state, terminal, &redraws)) return;
     int32_t round = 1;  // odd and even rounds differ in every cell
     for (auto _ : state) {
         fill_page(round++);
@@ -235,15 +243,9 @@ void BM_TerminalFullRedraw(benchmark::State& state) {
 BENCHMARK(BM_TerminalFullRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteRedrawBytes(benchmark::State& state) {
-    worst_case = int32_t(state.range(0));
-    start_screen();
-    set_screen_mode(0, 0, 0, 0, 0, 1);
     PseudoTerminal terminal;
-    if (!terminal_screen_start()) {
-        state.SkipWithError("no terminal");
-        return;
-    }
-    Redraws redraws = two_redraws(terminal);
+    Redraws redraws;
+    if (!start_redraws(state, terminal, &redraws)) return;
     platform_terminal_restore();
     int32_t round = 1;
     for (auto _ : state) {

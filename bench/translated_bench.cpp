@@ -23,8 +23,7 @@ void prepare() {
     allocate_variables();
 }
 
-void BM_TranslatedNumericLoop(benchmark::State& state) {
-    prepare();
+void run_numeric_loop(benchmark::State& state) {
     for (auto _ : state) {
         *v_mode_i = 1;
         *v_n_l = int32_t(state.range(0));
@@ -32,6 +31,11 @@ void BM_TranslatedNumericLoop(benchmark::State& state) {
         benchmark::DoNotOptimize(*v_x_d);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_TranslatedNumericLoop(benchmark::State& state) {
+    prepare();
+    run_numeric_loop(state);
 }
 BENCHMARK(BM_TranslatedNumericLoop)->Arg(100000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -43,13 +47,7 @@ void BM_TranslatedNumericLoop_PaceOff(benchmark::State& state) {
     prepare();
     set_statement_rate(100000);
     set_statement_rate(0);
-    for (auto _ : state) {
-        *v_mode_i = 1;
-        *v_n_l = int32_t(state.range(0));
-        main_body(0);
-        benchmark::DoNotOptimize(*v_x_d);
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    run_numeric_loop(state);
 }
 BENCHMARK(BM_TranslatedNumericLoop_PaceOff)->Arg(100000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

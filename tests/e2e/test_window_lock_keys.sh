@@ -10,8 +10,8 @@ xvfb_start
 start_window_program locks
 wait_output "^status" || fail "no status"
 status() { tail -1 "$OUT" | sed -n 's/^status //p'; }
-expect_bit() {  # bit on|off what: up to 10 s, for a loaded sanitizer build
-    for _ in $(seq 200); do
+expect_bit() {  # bit on|off what
+    for _ in $(seq 60); do
         local s; s=$(status)
         if [ "$2" = on ]; then (( s & (1 << $1) )) && return 0; else (( s & (1 << $1) )) || return 0; fi
         sleep 0.05
