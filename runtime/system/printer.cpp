@@ -159,6 +159,12 @@ bool finish_job(int32_t ms) {
 void printer_print(const BasicString* text, int32_t space, int32_t zone, int32_t line) {
     if (pending()) return;
     std::string out;
+    // An item that would run past the width starts a new line unless it
+    // starts one already; only an item longer than a line is broken.
+    if (printer_width != 255 && column > 1 && column + text->length - 1 > printer_width) {
+        out += "\r\n";
+        column = 1;
+    }
     for (int32_t i = 0; i < text->length; ++i) put_byte(out, text->chars[i]);
     if (space) put_byte(out, ' ');
     if (zone) {
@@ -194,6 +200,8 @@ void printer_tab(int32_t to) {
 
 void printer_spaces(int32_t count) {
     if (pending()) return;
+    // Under a width the count is taken modulo it.
+    if (printer_width != 255 && count > 0) count %= printer_width;
     std::string out;
     for (int32_t i = 0; i < count; ++i) put_byte(out, ' ');
     emit(out);

@@ -3,6 +3,8 @@
 // that goes to a system printer through lp, with a stand-in lp.
 #include <sys/stat.h>
 
+#include <random>
+
 #include "files_fixture.h"
 #include "runtime/screen/image_operations.h"
 #include "runtime/system/printer.h"
@@ -42,6 +44,49 @@ TEST_F(Printer, LprintWritesLinesWithZonesAndWidth) {
     EXPECT_EQ(slurp("paper.txt"), "NAME          SCORE\r\nAB            X\r\nABCDEFGHIJ\r\nKLMNO\r\n12345678\r\nZ\r\n");
     set_text_size(2, 80, 0, 1);
     EXPECT_EQ(error(), 0);
+}
+
+// Under a width an item goes whole onto the next line when it would run
+// past the end; only an item longer than a line is broken. SPC counts
+// modulo the width. The printer lays lines out as PRINT # does a file with
+// the same WIDTH #, so random lists must give the same bytes in both.
+TEST_F(Printer, ItemsThatDoNotFitStartTheNextLine) {
+    set_text_size(2, 10, 0, 1);  // WIDTH LPRINT 10
+    lprint({{"ABCDEF", ';'}, {"GHIJK", ';'}});
+    printer_spaces(23);  // 3 blanks
+    lprint({{"X", ';'}});
+    EXPECT_EQ(slurp("paper.txt"), "ABCDEF\r\nGHIJK\r\n   X\r\n");
+
+    std::mt19937 random(20261214);
+    open_as("same.txt", OUTPUT, 1);
+    for (int list = 0; list < 300; ++list) {
+        int width = 1 + int(random() % 30);
+        set_text_size(2, width, 0, 1);
+        set_file_width(1, width);
+        for (int k = int(random() % 6); k > 0; --k) {
+            std::string item(random() % 25, char('A' + random() % 26));
+            int how = int(random() % 5);
+            if (how == 3) {
+                int column = int(random() % 40) - 3;
+                printer_tab(column);
+                print_tab_to_file(1, column);
+            } else if (how == 4) {
+                int count = int(random() % 70);
+                printer_spaces(count);
+                print_spaces_to_file(1, count);
+            } else {
+                printer_print(text(item), how == 1, how == 2, 0);
+                print_to_file(1, text(item), how == 1, how == 2, 0);
+            }
+        }
+        printer_print(text(""), 0, 0, 1);
+        print_to_file(1, text(""), 0, 0, 1);
+    }
+    close_file(1, 1);
+    set_text_size(2, 80, 0, 1);
+    EXPECT_EQ(error(), 0);
+    std::string printed = slurp("paper.txt");
+    EXPECT_EQ(printed.substr(printed.find("   X\r\n") + 6), slurp("same.txt"));
 }
 
 TEST_F(Printer, OpenLpt1AddsToWhatThePrinterHas) {
