@@ -2437,23 +2437,25 @@ std::vector<Emitter::MainPart> Emitter::write_main_parts() {
 // an entry (0: the first statement) until one ends the module (-1: 0 for
 // end_program) or leaves it (-2: 1, a RETURN to the trap dispatch or a
 // RESUME).
-std::string Emitter::main_parts_text(const std::vector<MainPart>& parts) {
+std::string Emitter::main_parts_text(const std::vector<MainPart>& parts, std::vector<std::string>& functions_out) {
     std::ostringstream o, where;
     for (size_t k = 0; k < parts.size(); ++k) {
-        o << "int32_t main_part_" << k << "(int32_t entry) {\n    const int32_t mark = string_mark();\n";
-        for (const auto& d : parts[k].decls) o << "    " << d << '\n';
-        o << "    switch (entry) {\n";
+        std::ostringstream f;
+        f << "int32_t main_part_" << k << "(int32_t entry) {\n    const int32_t mark = string_mark();\n";
+        for (const auto& d : parts[k].decls) f << "    " << d << '\n';
+        f << "    switch (entry) {\n";
         for (const auto& [label, id] : entries)
             if (label_part[label] == int(k)) {
-                o << "    case " << id << ": goto " << label_name(label) << ";\n";
+                f << "    case " << id << ": goto " << label_name(label) << ";\n";
                 where << "    case " << id << ": return " << k << ";\n";
             }
         for (const auto& [rp, pk] : return_point_part)
             if (pk == int(k)) {
-                o << "    case MAIN_RETURN_ENTRY + " << rp << ": goto rp_" << rp << ";\n";
+                f << "    case MAIN_RETURN_ENTRY + " << rp << ": goto rp_" << rp << ";\n";
                 where << "    case MAIN_RETURN_ENTRY + " << rp << ": return " << k << ";\n";
             }
-        o << "    default: break;\n    }\n" << parts[k].body << "}\n\n";
+        f << "    default: break;\n    }\n" << parts[k].body << "}\n\n";
+        functions_out.push_back(f.str());
     }
     o << "int32_t main_part_of(int32_t at) {\n"
       << "    if (at >= MAIN_PART_ENTRY) return at - MAIN_PART_ENTRY;\n"
@@ -2473,7 +2475,7 @@ std::string Emitter::main_parts_text(const std::vector<MainPart>& parts) {
     return o.str();
 }
 
-std::string Emitter::run() {
+std::vector<std::string> Emitter::run(size_t file_size) {
     declare_procedures();
     // The module's numeric CONSTs are known before the TYPEs, whose
     // STRING * n may name one.
@@ -2553,59 +2555,119 @@ std::string Emitter::run() {
             if (a->is_array && a->name == name) a->shared = true;
     Routine* saved = r;
     r = nullptr;
+    // The functions one by one, so that a long program's can be shared out
+    // among several files.
+    std::vector<std::string> chunks;
     std::ostringstream fns;
     for (const auto& f : prog.deffns) emit_deffn(f, prototypes, fns);
+    chunks.push_back(fns.str());
     for (const auto& p : prog.procedures) {
         if (procedures[p.name] != &p) continue;
+        functions.str("");
         try {
             prototypes << signature(p, (p.is_function ? "fn_" : "sub_") + mangle("", p.name, Type::None)) << ";\n";
             emit_procedure(p);
         } catch (CompileError&) {
         }
+        chunks.push_back(functions.str());
     }
     r = saved;
     // The parts' entries are known once the procedures (jumps into the
     // module) are written.
-    std::string main_text = main_parts_text(parts);
+    std::string main_text = main_parts_text(parts, chunks);
     r = nullptr;
 
-    std::ostringstream o;
-    o << "// Translated from " << src.path << " by ferixc. Each statement passes its line\n"
-      << "// in that file to the statement hook.\n"
-      << "#include <cmath>\n#include <cstdint>\n#include <cstdlib>\n\n"
-      << "#include \"runtime/core/errors.h\"\n#include \"runtime/core/memory.h\"\n#include \"runtime/core/program.h\"\n"
-      << "#include \"runtime/core/state.h\"\n#include \"runtime/core/translated.h\"\n#include \"runtime/core/traps.h\"\n"
-      << "#include \"runtime/values/data_read.h\"\n"
-      << builtin_headers() << "\n"
-      << "extern const TranslatedProgram " << symbol << ";\n\n"
-      << "namespace {\n\n"
-      << "#pragma GCC diagnostic ignored \"-Wunused-label\"\n"
-      << "#pragma GCC diagnostic ignored \"-Wunused-variable\"\n"
-      << "#pragma GCC diagnostic ignored \"-Wunused-but-set-variable\"\n"
-      << "#pragma GCC diagnostic ignored \"-Wunused-function\"\n"
-      << "#pragma GCC diagnostic ignored \"-Waddress-of-packed-member\"\n\n"
-      << "// TYPE records, packed as BASIC lays them out.\n#pragma pack(push, 1)\n" << types.str()
-      << "#pragma pack(pop)\n\n"
-      << "// Module-level variables, taken from variable storage once.\n"
-      << globals.str() << "\n";
-    o << "// The items of the DATA statements, and where READ is in them.\n"
-      << "const uint8_t DATA_TEXT[] = " << cpp_string(data_text) << ";\n"
-      << "constexpr int32_t DATA_LENGTH = " << data_text.size() << ";\n"
-      << "int32_t data_position = 0;\n\n";
+    size_t total = 0;
+    for (const std::string& c : chunks) total += c.size();
+    const bool split = file_size > 0 && total > file_size;
+    // One file keeps everything in an unnamed namespace; files that share
+    // the program need names they can see each other by.
+    const std::string space = split ? "translated_" + symbol : "";
+
+    std::ostringstream head;
+    head << "// Translated from " << src.path << " by ferixc. Each statement passes its line\n"
+         << "// in that file to the statement hook.\n"
+         << "#include <cmath>\n#include <cstdint>\n#include <cstdlib>\n\n"
+         << "#include \"runtime/core/errors.h\"\n#include \"runtime/core/memory.h\"\n#include \"runtime/core/program.h\"\n"
+         << "#include \"runtime/core/state.h\"\n#include \"runtime/core/translated.h\"\n#include \"runtime/core/traps.h\"\n"
+         << "#include \"runtime/values/data_read.h\"\n"
+         << builtin_headers() << "\n"
+         << "extern const TranslatedProgram " << symbol << ";\n\n"
+         << "namespace " << (split ? space + " " : "") << "{\n\n"
+         << "#pragma GCC diagnostic ignored \"-Wunused-label\"\n"
+         << "#pragma GCC diagnostic ignored \"-Wunused-variable\"\n"
+         << "#pragma GCC diagnostic ignored \"-Wunused-but-set-variable\"\n"
+         << "#pragma GCC diagnostic ignored \"-Wunused-function\"\n"
+         << "#pragma GCC diagnostic ignored \"-Waddress-of-packed-member\"\n\n"
+         << "// TYPE records, packed as BASIC lays them out.\n#pragma pack(push, 1)\n" << types.str()
+         << "#pragma pack(pop)\n\n";
+
     // ERL in a program with line numbers: the number of the line an error
     // is on, or of the last numbered line before it.
     std::sort(line_numbers.begin(), line_numbers.end());
-    o << "const uint32_t LINE_NUMBERS[][2] = {";
-    for (const auto& [line, number] : line_numbers) o << '{' << line << ", " << number << "}, ";
-    o << (line_numbers.empty() ? "{0, 0}" : "") << "};\nconstexpr int32_t LINE_NUMBER_COUNT = " << line_numbers.size()
-      << ";\n\n";
-    o << "void allocate_variables() {\n" << allocs.str() << "}\n\n" << clear_function() << common_functions()
-      << "int32_t main_body(int32_t entry);\n"
-      << "// The main module's entries: its labels from 1, GOSUB return points\n"
-      << "// from MAIN_RETURN_ENTRY, the start of each part from MAIN_PART_ENTRY.\n"
-      << "constexpr int32_t MAIN_RETURN_ENTRY = 1 << 24, MAIN_PART_ENTRY = 1 << 28;\n"
-      << "int32_t main_part_of(int32_t at);\n" << prototypes.str() << "\n"
-      << fns.str() << functions.str() << main_text;
+    std::ostringstream data;
+    data << "const uint8_t DATA_TEXT[] = " << cpp_string(data_text) << ";\n"
+         << "int32_t data_position = 0;\n"
+         << "const uint32_t LINE_NUMBERS[][2] = {";
+    for (const auto& [line, number] : line_numbers) data << '{' << line << ", " << number << "}, ";
+    data << (line_numbers.empty() ? "{0, 0}" : "") << "};\n";
+    const std::string sizes = "constexpr int32_t DATA_LENGTH = " + std::to_string(data_text.size()) +
+                              ";\nconstexpr int32_t LINE_NUMBER_COUNT = " + std::to_string(line_numbers.size()) + ";\n";
+
+    // What every file knows: the variables (in the other files as extern
+    // declarations), and every function's prototype.
+    std::ostringstream shared;
+    shared << "// Module-level variables, taken from variable storage once.\n";
+    std::string module_variables = globals.str(), definitions;
+    if (split) {
+        std::istringstream lines(module_variables);
+        for (std::string line; std::getline(lines, line);) {
+            const bool constant = line.rfind("const ", 0) == 0;
+            shared << (constant ? "" : "extern ") << line << '\n';
+            if (!constant) definitions += line + '\n';
+        }
+        shared << "\n// The items of the DATA statements, and where READ is in them; the\n"
+               << "// line numbers that ERL gives.\n"
+               << "extern const uint8_t DATA_TEXT[];\nextern int32_t data_position;\n"
+               << "extern const uint32_t LINE_NUMBERS[][2];\n" << sizes << '\n';
+    } else {
+        shared << module_variables << "\n"
+               << "// The items of the DATA statements, and where READ is in them; the\n"
+               << "// line numbers that ERL gives.\n" << data.str() << sizes << '\n';
+    }
+    std::ostringstream declarations;
+    declarations << "int32_t main_body(int32_t entry);\n"
+                 << "// The main module's entries: its labels from 1, GOSUB return points\n"
+                 << "// from MAIN_RETURN_ENTRY, the start of each part from MAIN_PART_ENTRY.\n"
+                 << "constexpr int32_t MAIN_RETURN_ENTRY = 1 << 24, MAIN_PART_ENTRY = 1 << 28;\n"
+                 << "int32_t main_part_of(int32_t at);\n" << prototypes.str();
+    if (split) {
+        for (size_t k = 0; k < parts.size(); ++k) declarations << "int32_t main_part_" << k << "(int32_t entry);\n";
+        if (uses_clear) declarations << "void clear_variables();\n";
+        if (!common_items.empty() || uses_chain) declarations << "void put_common();\n";
+    }
+    declarations << "\n";
+    const std::string setup = "void allocate_variables() {\n" + allocs.str() + "}\n\n" + clear_function() + common_functions();
+
+    std::ostringstream o;
+    if (split) o << head.str() << shared.str() << declarations.str() << definitions << data.str() << '\n' << setup;
+    else o << head.str() << shared.str() << setup << declarations.str();
+    // The functions in order, shared out evenly: a new file begun whenever
+    // one has its share.
+    const size_t count = split ? (total + file_size - 1) / file_size : 1, share = (total + count - 1) / count;
+    std::vector<std::string> files;
+    size_t size = 0;
+    for (const std::string& c : chunks) {
+        if (split && size >= share && files.size() + 1 < count) {
+            files.push_back(head.str() + shared.str() + declarations.str());
+            size = 0;
+        }
+        if (files.empty()) o << c;
+        else files.back() += c;
+        size += c.size();
+    }
+    for (std::string& f : files) f += "}  // namespace\n";
+    o << main_text;
     o << "// The error handler named by ON ERROR, by its line.\n"
       << "int32_t handler_entry(uint32_t line) {\n";
     for (const auto& [label, id] : entries)
@@ -2632,16 +2694,22 @@ std::string Emitter::run() {
       << "    main_body(handler);\n"
       << "}\n\n"
       << "}  // namespace\n\n"
+      << (split ? "using namespace " + space + ";\n\n" : "")
       << "const TranslatedProgram " << symbol << " = {nullptr, main_module, dispatch_handler};\n";
-    return o.str();
+    files.insert(files.begin(), o.str());
+    return files;
 }
 
 void set_part_statements(int statements) { part_statements = statements > 0 ? statements : 1; }
 void set_fast_loops(bool on) { fast_loops = on; }
 
-std::string emit(Source& source, Program& program, const std::string& symbol) {
+std::vector<std::string> emit_files(Source& source, Program& program, const std::string& symbol, size_t file_size) {
     Emitter emitter(source, program, symbol);
-    return emitter.run();
+    return emitter.run(file_size);
+}
+
+std::string emit(Source& source, Program& program, const std::string& symbol) {
+    return emit_files(source, program, symbol, 0)[0];
 }
 
 }  // namespace ferixc

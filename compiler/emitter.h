@@ -72,7 +72,7 @@ std::string label_name(const std::string& label);
 class Emitter {
 public:
     Emitter(Source& s, Program& p, const std::string& sym) : src(s), prog(p), symbol(sym) {}
-    std::string run();
+    std::vector<std::string> run(size_t file_size);
 
     Source& src;
     Program& prog;
@@ -149,7 +149,7 @@ public:
     void return_point(int rp);
     std::vector<MainPart> write_main_parts();
     bool retries(const Block& b);
-    std::string main_parts_text(const std::vector<MainPart>& parts);
+    std::string main_parts_text(const std::vector<MainPart>& parts, std::vector<std::string>& functions_out);
 
     // ---- Types and conversions.
     static std::string literal_as(const Value& v, Type to);

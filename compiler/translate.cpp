@@ -7,14 +7,21 @@
 
 namespace ferixc {
 
-bool translate(Source& source, const std::string& symbol, std::string& output) {
+bool translate_files(Source& source, const std::string& symbol, size_t file_size, std::vector<std::string>& files) {
     std::vector<Token> tokens = lex(source);
     if (source.stopped()) return false;
     Program program = parse(source, tokens);
     if (source.stopped()) return false;
-    std::string text = emit(source, program, symbol);
+    std::vector<std::string> texts = emit_files(source, program, symbol, file_size);
     if (source.failed()) return false;
-    output = std::move(text);
+    files = std::move(texts);
+    return true;
+}
+
+bool translate(Source& source, const std::string& symbol, std::string& output) {
+    std::vector<std::string> files;
+    if (!translate_files(source, symbol, 0, files)) return false;
+    output = std::move(files[0]);
     return true;
 }
 

@@ -82,6 +82,10 @@ constexpr SystemLibrary SYSTEM_LIBRARIES[] = {
 };
 constexpr const char* COMPILER_PACKAGE = "g++";
 constexpr const char* PROGRAM_SYMBOL = "BASIC_PROGRAM";
+// About how much C++ each file of a translation holds: a long program's
+// files are compiled side by side, and each stays small enough that the
+// compiler's cost per line does not grow with the program.
+constexpr size_t TRANSLATION_FILE_SIZE = 262144;
 
 // Every option, for --help; whoever adds an option adds its line here.
 struct OptionHelp {
@@ -315,6 +319,57 @@ int run_tool(const std::vector<std::string>& arguments, BuildNote* note = nullpt
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 1;
 }
 
+// Runs the commands, at most parallel of them at once, and waits for all
+// that started: 0, or the first failing one's exit code (no more start
+// after a failure).
+int run_tools(const std::vector<std::vector<std::string>>& commands, size_t parallel, BuildNote* note) {
+    struct Running {
+        pid_t pid;
+    };
+    std::vector<Running> running;
+    size_t next = 0;
+    int result = 0;
+    while (next < commands.size() || !running.empty()) {
+        while (result == 0 && next < commands.size() && running.size() < parallel) {
+            std::vector<char*> argv;
+            for (const std::string& a : commands[next]) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            pid_t child;
+            int error = posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ);
+            ++next;
+            if (error != 0) {
+                std::fprintf(stderr, "ferix: cannot start %s: %s\n", argv[0], std::strerror(error));
+                result = 127;
+                break;
+            }
+            running.push_back({child});
+        }
+        if (result != 0) next = commands.size();
+        if (running.empty()) break;
+        int status = 0;
+        pid_t r = waitpid(-1, &status, WNOHANG);
+        if (r < 0 && errno != EINTR) return result ? result : 127;
+        if (r <= 0) {
+            if (note) note->tick();
+            struct timespec pause = {0, 10000000};
+            nanosleep(&pause, nullptr);
+            continue;
+        }
+        auto it = std::find_if(running.begin(), running.end(), [&](const Running& x) { return x.pid == r; });
+        if (it == running.end()) continue;
+        running.erase(it);
+        int code = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 1;
+        if (code != 0 && result == 0) result = code;
+    }
+    return result;
+}
+
+// How many compilers run at once: one per processor.
+size_t processors() {
+    long n = sysconf(_SC_NPROCESSORS_ONLN);
+    return n > 0 ? size_t(n) : 1;
+}
+
 // The C++ compiler: FERIX_CXX, else the one the runtime was built with.
 std::string compiler() {
     const char* chosen = std::getenv("FERIX_CXX");
@@ -481,23 +536,36 @@ int cached_build(const Request& r, const Toolchain& t, std::string* executable) 
         std::fprintf(stderr, "ferix: cannot make a folder in %s: %s\n", root.c_str(), std::strerror(errno));
         return 1;
     }
-    const std::vector<std::string> made = {"program.cpp", "main.cpp", "program"};
+    std::vector<std::string> made = {"program.cpp", "main.cpp", "main.o", "program.o", "program"};
     // A name that starts with "-" must not read as an option.
     std::string source = r.source[0] == '-' ? "./" + r.source : r.source;
     // Translated first, every time (it takes milliseconds): the translation
     // holds the files the program includes, whose changes a key made of
-    // the .bas file alone would miss.
+    // the .bas file alone would miss. A long program's comes in several
+    // files (program.cpp, program.1.cpp, ...), compiled side by side.
     BuildNote note{"ferix: compiling " + r.source + " ..."};
-    int code = run_tool({t.ferixc, source, "-o", work + "/program.cpp"}, &note);
+    int code = run_tool({t.ferixc, "--file-size", std::to_string(TRANSLATION_FILE_SIZE), source, "-o",
+                         work + "/program.cpp"},
+                        &note);
     std::string translation;
+    std::vector<std::string> units = {"program"};
     if (code == 0 && !read_file(work + "/program.cpp", &translation)) code = 1;
+    for (size_t k = 1; code == 0; ++k) {
+        std::string unit = "program." + std::to_string(k), text;
+        if (!read_file(work + "/" + unit + ".cpp", &text)) break;
+        units.push_back(unit);
+        made.push_back(unit + ".cpp");
+        made.push_back(unit + ".o");
+        // Without its first line, which names the program's path.
+        translation += text.substr(std::min(text.size(), text.find('\n')));
+    }
     if (code != 0) {  // its diagnostics are on stderr already
         remove_tree(work, made);
         return code;
     }
 
     Hash key;
-    key.add("ferix build 2");
+    key.add("ferix build 3");
     key.add(source_bytes);
     // Without its first line, which names the path the program was given by.
     key.add(translation.substr(std::min(translation.size(), translation.find('\n'))));
@@ -525,22 +593,35 @@ int cached_build(const Request& r, const Toolchain& t, std::string* executable) 
         remove_tree(work, made);
         return 1;
     }
-    std::vector<std::string> compile = {cxx, "-std=c++20", "-O2", "-I" + t.include};
+    // Without two of the costliest passes (global common subexpressions and
+    // partial redundancy): they take about a fifth of the compiler's time
+    // and leave translated loops as fast.
+    std::vector<std::string> options = {"-std=c++20", "-O2", "-fno-gcse", "-fno-tree-pre"};
     std::istringstream flags(FERIX_BUILD_FLAGS);
-    for (std::string f; flags >> f;) compile.push_back(f);
-    compile.insert(compile.end(), {work + "/program.cpp", work + "/main.cpp", t.runtime_library,
-                                   t.platform_library});
-    for (const SystemLibrary& library : SYSTEM_LIBRARIES) compile.push_back(library.flag);
-    compile.insert(compile.end(), {"-o", work + "/program"});
-    if (run_tool(compile, &note) != 0) {
+    for (std::string f; flags >> f;) options.push_back(f);
+    std::vector<std::vector<std::string>> compile;
+    std::vector<std::string> link = {cxx};
+    link.insert(link.end(), options.begin(), options.end());
+    units.push_back("main");
+    for (const std::string& unit : units) {
+        std::vector<std::string> c = {cxx};
+        c.insert(c.end(), options.begin(), options.end());
+        c.insert(c.end(), {"-I" + t.include, "-c", work + "/" + unit + ".cpp", "-o", work + "/" + unit + ".o"});
+        compile.push_back(c);
+        link.push_back(work + "/" + unit + ".o");
+    }
+    link.insert(link.end(), {t.runtime_library, t.platform_library});
+    for (const SystemLibrary& library : SYSTEM_LIBRARIES) link.push_back(library.flag);
+    link.insert(link.end(), {"-o", work + "/program"});
+    if (run_tools(compile, processors(), &note) != 0 || run_tool(link, &note) != 0) {
         std::fprintf(stderr, "ferix: compiling the translation of %s failed\n", r.source.c_str());
         remove_tree(work, made);
         return 1;
     }
+    for (const std::string& f : made)
+        if (f != "program") unlink((work + "/" + f).c_str());
     // The finished folder takes the entry's name in one step; a build that
     // finished first meanwhile is as good as this one.
-    unlink((work + "/program.cpp").c_str());
-    unlink((work + "/main.cpp").c_str());
     if (rename(work.c_str(), entry.c_str()) != 0) {
         if (is_executable(*executable))
             remove_tree(work, made);

@@ -1,6 +1,8 @@
 #include "platform/thread.h"
 
+#include <errno.h>
 #include <pthread.h>
+#include <time.h>
 
 #include <new>
 
@@ -27,7 +29,16 @@ bool platform_thread_start(PlatformThreadEntry entry, void* argument, size_t sta
     // Some runtime paths keep large buffers on the stack.
     pthread_attr_setstacksize(&attr, stack_bytes ? stack_bytes : size_t{16} << 20);
     pthread_t id;
-    bool ok = pthread_create(&id, &attr, trampoline, block) == 0;
+    // EAGAIN is the system short of something for a moment: seen right
+    // after a program replaced itself (RUN, CHAIN) while the machine was
+    // busy. It is asked again for up to about a second.
+    int result = pthread_create(&id, &attr, trampoline, block);
+    for (int tries = 0; result == EAGAIN && tries < 200; ++tries) {
+        struct timespec pause = {0, 5000000};
+        nanosleep(&pause, nullptr);
+        result = pthread_create(&id, &attr, trampoline, block);
+    }
+    bool ok = result == 0;
     pthread_attr_destroy(&attr);
     if (!ok) delete block;
     return ok;

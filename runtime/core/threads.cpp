@@ -1,4 +1,6 @@
 // The worker threads, END, parking and the exit sequence.
+#include <cstdio>
+
 #include "platform/process.h"
 #include "platform/standard_output.h"
 #include "platform/sleep.h"
@@ -176,13 +178,20 @@ static void program_thread(void*) {
     running_program()->main_module(nullptr);
 }
 
+// The program cannot run without its threads; that is said, not passed
+// off as a program that ended well.
+[[noreturn]] static void threads_refused() {
+    std::fprintf(stderr, "ferix: the system refused a thread the program needs; it was not run\n");
+    platform_exit(1);
+}
+
 void runtime_start_threads() {
     platform_on_termination_request(termination_requested);
     if (!platform_thread_start(program_thread, nullptr, PROGRAM_STACK_BYTES) ||
         !platform_thread_start(timer_thread, nullptr))
-        platform_exit(0);
+        threads_refused();
     housekeeping_started = 1;
-    if (!platform_thread_start(housekeeping_thread, nullptr)) platform_exit(0);
+    if (!platform_thread_start(housekeeping_thread, nullptr)) threads_refused();
 }
 
 void end_program() {
