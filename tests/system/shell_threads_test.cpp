@@ -1,5 +1,5 @@
 // A waiting SHELL beside the real housekeeping thread: shell_running goes
-// 1, then -1 after one more frame step, and the frame step idles until
+// 1, then -1 with one more frame step, and the frame step idles until
 // the command ends.
 #include <gtest/gtest.h>
 
@@ -44,7 +44,10 @@ int shell_beside_housekeeping() {
     std::fprintf(stderr, "one %d idle %d steps %d after %d resumed %d\n", seen_one.load(), seen_idle.load(),
                  steps_while_idle.load(), after_shell, resumed);
     if (!seen_one || !seen_idle) return 11;
-    if (steps_while_idle != 0) return 12;
+    // The pass that sets -1 still builds its frame and counts it after
+    // the store, so a watcher that saw -1 first counts that one step; the
+    // idle passes after it count none.
+    if (steps_while_idle < 0 || steps_while_idle > 1) return 12;
     if (after_shell != 0) return 13;
     if (!resumed) return 14;  // and afterwards it runs again
     return 0;
