@@ -26,10 +26,17 @@ bool frame_steps_run() {
 int shell_beside_housekeeping() {
     // The frame step runs before the SHELL...
     if (!frame_steps_run()) return std::fprintf(stderr, "no frame steps\n"), 10;
+    // The housekeeping thread is held at its pause handshake until the
+    // watcher has seen the SHELL's 1: a loaded machine may otherwise run
+    // the watcher only after the next pass has turned it into -1.
+    frame_pause = 1;
+    for (int i = 0; i < 200 && frame_pause.load() != 2; ++i) platform_sleep_ms(10);
+    if (frame_pause.load() != 2) return std::fprintf(stderr, "no pause handshake\n"), 15;
     std::atomic<int> seen_one{0}, seen_idle{0}, steps_while_idle{-1};
     std::thread watcher([&] {
         while (shell_running.load() == 0) platform_sleep_ms(1);
         if (shell_running.load() == 1) seen_one = 1;
+        frame_pause = 0;
         while (shell_running.load() == 1) platform_sleep_ms(1);
         if (shell_running.load() != -1) return;
         seen_idle = 1;
