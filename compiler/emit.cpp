@@ -2582,7 +2582,7 @@ std::vector<std::string> Emitter::run(size_t file_size) {
     const bool split = file_size > 0 && total > file_size;
     // One file keeps everything in an unnamed namespace; files that share
     // the program need names they can see each other by.
-    const std::string space = split ? "translated_" + symbol : "";
+    const std::string space = "translated_" + symbol;
 
     std::ostringstream head;
     head << "// Translated from " << src.path << " by ferixc. Each statement passes its line\n"
@@ -2641,13 +2641,14 @@ std::vector<std::string> Emitter::run(size_t file_size) {
                  << "// from MAIN_RETURN_ENTRY, the start of each part from MAIN_PART_ENTRY.\n"
                  << "constexpr int32_t MAIN_RETURN_ENTRY = 1 << 24, MAIN_PART_ENTRY = 1 << 28;\n"
                  << "int32_t main_part_of(int32_t at);\n" << prototypes.str();
+    const std::string clear = clear_function(), common = common_functions();
     if (split) {
         for (size_t k = 0; k < parts.size(); ++k) declarations << "int32_t main_part_" << k << "(int32_t entry);\n";
-        if (uses_clear) declarations << "void clear_variables();\n";
-        if (!common_items.empty() || uses_chain) declarations << "void put_common();\n";
+        if (!clear.empty()) declarations << "void clear_variables();\n";
+        if (!common.empty()) declarations << "void put_common();\n";
     }
     declarations << "\n";
-    const std::string setup = "void allocate_variables() {\n" + allocs.str() + "}\n\n" + clear_function() + common_functions();
+    const std::string setup = "void allocate_variables() {\n" + allocs.str() + "}\n\n" + clear + common;
 
     std::ostringstream o;
     if (split) o << head.str() << shared.str() << declarations.str() << definitions << data.str() << '\n' << setup;

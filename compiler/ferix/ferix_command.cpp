@@ -272,13 +272,25 @@ struct BuildNote {
     }
 };
 
+// The argument vector exec wants: the strings' pointers and a null.
+std::vector<char*> argument_vector(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
+// A waited-for child's exit code, or 128 + the signal that ended it.
+int exit_code_of(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 1;
+}
+
 // Starts a tool with these arguments (no shell) and waits for it: its exit
 // code, 128 + the signal that ended it, or 127 when it could not start.
 // With capture, its standard output goes there instead.
 int run_tool(const std::vector<std::string>& arguments, BuildNote* note = nullptr, std::string* capture = nullptr) {
-    std::vector<char*> argv;
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argument_vector(arguments);
     int out[2] = {-1, -1};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -315,25 +327,19 @@ int run_tool(const std::vector<std::string>& arguments, BuildNote* note = nullpt
             nanosleep(&pause, nullptr);
         }
     }
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 1;
+    return exit_code_of(status);
 }
 
 // Runs the commands, at most parallel of them at once, and waits for all
 // that started: 0, or the first failing one's exit code (no more start
 // after a failure).
 int run_tools(const std::vector<std::vector<std::string>>& commands, size_t parallel, BuildNote* note) {
-    struct Running {
-        pid_t pid;
-    };
-    std::vector<Running> running;
+    std::vector<pid_t> running;
     size_t next = 0;
     int result = 0;
     while (next < commands.size() || !running.empty()) {
         while (result == 0 && next < commands.size() && running.size() < parallel) {
-            std::vector<char*> argv;
-            for (const std::string& a : commands[next]) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
+            std::vector<char*> argv = argument_vector(commands[next]);
             pid_t child;
             int error = posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ);
             ++next;
@@ -342,7 +348,7 @@ int run_tools(const std::vector<std::vector<std::string>>& commands, size_t para
                 result = 127;
                 break;
             }
-            running.push_back({child});
+            running.push_back(child);
         }
         if (result != 0) next = commands.size();
         if (running.empty()) break;
@@ -355,10 +361,10 @@ int run_tools(const std::vector<std::vector<std::string>>& commands, size_t para
             nanosleep(&pause, nullptr);
             continue;
         }
-        auto it = std::find_if(running.begin(), running.end(), [&](const Running& x) { return x.pid == r; });
+        auto it = std::find(running.begin(), running.end(), r);
         if (it == running.end()) continue;
         running.erase(it);
-        int code = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 1;
+        int code = exit_code_of(status);
         if (code != 0 && result == 0) result = code;
     }
     return result;
